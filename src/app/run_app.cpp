@@ -1,0 +1,114 @@
+#include "app/run_app.h"
+
+#include <GLFW/glfw3.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl2.h>
+#include <imgui.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/shell.h"
+#include "platform/font_lookup.h"
+#include "ui/plot/plot.h"
+
+namespace trelvo {
+
+namespace {
+
+std::string uiFontPath() {
+#ifdef _WIN32
+    return "C:\\Windows\\Fonts\\Tahoma.ttf";
+#else
+    std::vector<std::pair<std::uint32_t, std::uint32_t> > ranges;
+    for (const ImWchar* r = fontGlyphRanges; r[0] != 0; r += 2) {
+        ranges.emplace_back(r[0], r[1]);
+    }
+    return platform::findFontFile("Tahoma", ranges);
+#endif
+}
+
+ShellPanels makePanels() {
+    ShellPanels panels;
+    panels.drawDeviceTab = [] {};
+    panels.drawGraphPanel = [](std::size_t) {};
+    return panels;
+}
+
+}  // namespace
+
+void reportGlfwError(int error, const char* description) {
+    std::fprintf(stderr, "GLFW Error %d: %s\n", error, description);
+}
+
+int runApp() {
+    glfwSetErrorCallback(reportGlfwError);
+    if (!glfwInit()) {
+        return 1;
+    }
+    GLFWwindow* window =
+        glfwCreateWindow(1280, 720, "Trelvo - Только для ОРВЕН-Д2", nullptr, nullptr);
+    if (window == nullptr) {
+        glfwTerminate();
+        return 1;
+    }
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(1);
+
+    ImGui::CreateContext();
+    plot::CreateContext();
+
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavNoCaptureKeyboard;
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+
+    ImGui::StyleColorsDark();
+    ImGui_ImplGlfw_InitForOpenGL(window, true);
+    ImGui_ImplOpenGL2_Init();
+    loadUiFont(uiFontPath().c_str());
+
+    const ShellPanels panels = makePanels();
+    const auto framebufferSize = [window] {
+        int width = 0;
+        int height = 0;
+        glfwGetFramebufferSize(window, &width, &height);
+        return ImVec2(static_cast<float>(width), static_cast<float>(height));
+    };
+
+    while (!glfwWindowShouldClose(window)) {
+        glfwPollEvents();
+        if (glfwGetWindowAttrib(window, GLFW_ICONIFIED) != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        ImGui_ImplOpenGL2_NewFrame();
+        ImGui_ImplGlfw_NewFrame();
+        ImGui::NewFrame();
+
+        drawMainPanel(panels, openDataSets(), framebufferSize);
+
+        ImGui::Render();
+        int displayWidth = 0;
+        int displayHeight = 0;
+        glfwGetFramebufferSize(window, &displayWidth, &displayHeight);
+        glViewport(0, 0, displayWidth, displayHeight);
+        glClearColor(0.45f, 0.55f, 0.60f, 1.00f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+        glfwMakeContextCurrent(window);
+        glfwSwapBuffers(window);
+    }
+
+    ImGui_ImplOpenGL2_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    plot::DestroyContext();
+    ImGui::DestroyContext();
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return 0;
+}
+
+}  // namespace trelvo

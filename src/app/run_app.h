@@ -1,0 +1,12 @@
+#pragma once
+
+namespace trelvo {
+
+// The GLFW error callback: one line "GLFW Error %d: %s\n" on standard error.
+void reportGlfwError(int error, const char* description);
+
+// The whole process: start-up, the frame loop until the window is closed, shut-down.
+// Returns 0 after the window was closed, 1 when GLFW or the window cannot be started.
+int runApp();
+
+}  // namespace trelvo

@@ -1,0 +1,62 @@
+#include "app/shell.h"
+
+#include <fstream>
+
+namespace trelvo {
+
+bool chooseFilesChecked = false;
+bool connectChecked = false;
+
+const ImWchar fontGlyphRanges[] = {
+    0x0020, 0x00FF,  // Basic Latin, Latin-1 Supplement
+    0x0400, 0x044F,  // Cyrillic capitals and small letters, without U+0450 and on
+    0,
+};
+
+void drawMainPanel(const ShellPanels& panels, DataSetList& dataSets,
+                   const std::function<ImVec2()>& framebufferSize) {
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_MenuBar;
+    if (ImGui::Begin("Trelvo", nullptr, flags)) {
+        ImGui::SetWindowPos(ImVec2(0, 0));
+        const ImVec2 size = framebufferSize();
+        if (ImGui::BeginMenuBar()) {
+            if (ImGui::BeginMenu("СОРК-1")) {
+                ImGui::MenuItem("Выбрать файлы", nullptr, &chooseFilesChecked);
+                ImGui::MenuItem("Подключится", nullptr, &connectChecked);
+                ImGui::Separator();
+                ImGui::EndMenu();
+            }
+            ImGui::EndMenuBar();
+        }
+        if (ImGui::BeginTabBar("main_tabs")) {
+            if (ImGui::BeginTabItem("СОРК-1")) {
+                panels.drawDeviceTab();
+                // The size is read afresh on every pass: a graph panel may close its entry.
+                for (std::size_t i = 0; i < dataSets.size(); ++i) {
+                    dataSets[i].index = static_cast<std::int32_t>(i);
+                    panels.drawGraphPanel(i);
+                }
+                ImGui::EndTabItem();
+            }
+            ImGui::EndTabBar();
+        }
+        ImGui::SetWindowSize(size);
+    }
+    ImGui::End();
+}
+
+bool loadUiFont(const char* fontPath) {
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    atlas->Clear();
+    // The library treats an unreadable font file as a programming error; check first so
+    // that a missing font only falls back to the built-in one.
+    bool loaded = false;
+    if (fontPath != nullptr && *fontPath != '\0' && std::ifstream(fontPath, std::ios::binary)) {
+        loaded = atlas->AddFontFromFileTTF(fontPath, 14.0f, nullptr, fontGlyphRanges) != nullptr;
+    }
+    atlas->Build();
+    return loaded;
+}
+
+}  // namespace trelvo

@@ -1,0 +1,42 @@
+#include "datasets/dataset.h"
+
+#include <new>
+
+namespace trelvo {
+
+DataSetList& openDataSets() {
+    static DataSetList list;
+    return list;
+}
+
+void appendDataSet(DataSetList& list, const DataSet& dataSet) {
+    // push_back gives the strong guarantee; DataSet's move constructor is noexcept, so a
+    // growing list moves its entries into the new storage instead of copying them.
+    list.push_back(dataSet);
+}
+
+void closeDataSet(DataSetList& list, std::size_t position) {
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(position));
+    if (list.empty()) {
+        DataSetList().swap(list);
+        return;
+    }
+    if (list.capacity() == list.size()) {
+        return;
+    }
+    // The erase has happened; if there is no memory for the exact-size copy the list keeps
+    // its spare capacity until the next close.
+    try {
+        DataSetList exact;
+        exact.reserve(list.size());
+        for (DataSet& entry : list) {
+            exact.push_back(std::move(entry));
+        }
+        list.swap(exact);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+static_assert(std::is_nothrow_move_constructible_v<DataSet>);
+
+}  // namespace trelvo

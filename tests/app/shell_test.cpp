@@ -1,0 +1,115 @@
+#include "app/shell.h"
+
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include <vector>
+
+#include "support/gui_harness.h"
+
+namespace trelvo {
+namespace {
+
+using test::GuiHarness;
+using test::itemId;
+
+struct ShellFixture : ::testing::Test {
+    GuiHarness gui{ImVec2(1280, 720)};
+    DataSetList dataSets;
+    int deviceTabCalls = 0;
+    std::vector<std::size_t> panelCalls;
+    std::vector<int> indexSeen;
+    ShellPanels panels{
+        [this] { ++deviceTabCalls; },
+        [this](std::size_t i) {
+            panelCalls.push_back(i);
+            indexSeen.push_back(dataSets[i].index);
+        },
+    };
+    ImVec2 framebuffer{1024, 600};
+
+    void frame() {
+        gui.frame([this] { drawMainPanel(panels, dataSets, [this] { return framebuffer; }); });
+    }
+};
+
+TEST_F(ShellFixture, ChoosingAMenuItemTogglesItsCheckMarkAndNothingElse) {
+    chooseFilesChecked = false;
+    connectChecked = false;
+    frame();
+    gui.activate(itemId("Trelvo", {"##menubar", "СОРК-1"}));
+    frame();  // the menu opens
+    frame();
+    gui.activate(itemId("##Menu_00", {"Выбрать файлы"}));
+    frame();
+    EXPECT_TRUE(chooseFilesChecked);
+    EXPECT_FALSE(connectChecked);
+
+    gui.activate(itemId("Trelvo", {"##menubar", "СОРК-1"}));
+    frame();
+    frame();
+    gui.activate(itemId("##Menu_00", {"Выбрать файлы"}));
+    frame();
+    EXPECT_FALSE(chooseFilesChecked);
+    EXPECT_FALSE(connectChecked);
+}
+
+TEST_F(ShellFixture, FillsTheFramebufferFromTheTopLeftCorner) {
+    frame();
+    frame();
+    ImGuiWindow* window = ImGui::FindWindowByName("Trelvo");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Pos.x, 0.0f);
+    EXPECT_EQ(window->Pos.y, 0.0f);
+    EXPECT_EQ(window->Size.x, 1024.0f);
+    EXPECT_EQ(window->Size.y, 600.0f);
+
+    framebuffer = ImVec2(800, 500);
+    frame();
+    frame();
+    EXPECT_EQ(window->Size.x, 800.0f);
+    EXPECT_EQ(window->Size.y, 500.0f);
+    EXPECT_EQ(window->Flags & 1062, 1062);
+}
+
+TEST_F(ShellFixture, DrawsTheDeviceTabThenEveryPanelStampedWithItsPosition) {
+    dataSets.resize(3);
+    dataSets[2].index = 7;
+    frame();
+    EXPECT_EQ(deviceTabCalls, 1);
+    EXPECT_EQ(panelCalls, (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(indexSeen, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(ShellFixture, APanelThatClosesItsEntryLetsTheNextOneWaitAFrame) {
+    dataSets.resize(3);
+    for (int i = 0; i < 3; ++i)
+        dataSets[static_cast<std::size_t>(i)].fileName = std::string(1, 'A' + i);
+    std::vector<std::string> drawn;
+    panels.drawGraphPanel = [&](std::size_t i) {
+        drawn.push_back(dataSets[i].fileName);
+        if (dataSets[i].fileName == "A") closeDataSet(dataSets, i);
+    };
+    frame();
+    EXPECT_EQ(drawn, (std::vector<std::string>{"A", "C"}));  // B moved into position 0
+    drawn.clear();
+    frame();
+    EXPECT_EQ(drawn, (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(dataSets[0].index, 0);
+    EXPECT_EQ(dataSets[1].index, 1);
+}
+
+TEST(Font, GlyphTableCoversLatin1AndCyrillicWithoutTheSmallLettersFromU0450) {
+    const std::vector<ImWchar> expected{0x20, 0xFF, 0x400, 0x44F, 0};
+    EXPECT_EQ(std::vector<ImWchar>(fontGlyphRanges, fontGlyphRanges + 5), expected);
+}
+
+TEST(Font, AnUnreadableFontFallsBackToTheDefaultFont) {
+    GuiHarness gui;
+    EXPECT_FALSE(loadUiFont("/nonexistent/Tahoma.ttf"));
+    ASSERT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 1);
+    EXPECT_EQ(ImGui::GetIO().Fonts->Fonts[0]->FontSize, 13.0f);
+}
+
+}  // namespace
+}  // namespace trelvo
