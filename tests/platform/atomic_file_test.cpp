@@ -1,0 +1,83 @@
+#include "platform/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace trelvo::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contents(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct AtomicFile : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("trelvo-atomic-" + std::to_string(::getpid()));
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override {
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir);
+    }
+    std::size_t entries() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
+    }
+};
+
+TEST_F(AtomicFile, ReplacesTheFileWholeAndLeavesNothingBeside) {
+    const fs::path file = dir / "out.json";
+    std::ofstream(file) << "old content that is longer";
+    std::string error;
+    ASSERT_TRUE(writeFileAtomically(
+        file.string(), [](std::ostream& out) { return static_cast<bool>(out << "new"); }, error))
+        << error;
+    EXPECT_EQ(contents(file), "new");
+    EXPECT_EQ(entries(), 1u);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & S_IRUSR, 0u);
+}
+
+TEST_F(AtomicFile, AnAbandonedWriteKeepsTheEarlierFile) {
+    const fs::path file = dir / "out.json";
+    std::ofstream(file) << "old";
+    std::string error;
+    EXPECT_FALSE(writeFileAtomically(
+        file.string(),
+        [](std::ostream& out) {
+            out << "partial";
+            return false;
+        },
+        error));
+    EXPECT_EQ(contents(file), "old");
+    EXPECT_EQ(entries(), 1u);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(AtomicFile, FailsWithAReasonWhereNothingCanBeWritten) {
+    std::string error;
+    // A folder stands where the file should go: the rename fails.
+    fs::create_directory(dir / "taken");
+    EXPECT_FALSE(writeFileAtomically(
+        (dir / "taken").string(), [](std::ostream& out) { return static_cast<bool>(out << "x"); },
+        error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(fs::is_directory(dir / "taken"));
+    EXPECT_EQ(entries(), 1u);
+
+    // A folder that does not exist.
+    error.clear();
+    EXPECT_FALSE(writeFileAtomically((dir / "missing" / "f").string(),
+                                     [](std::ostream&) { return true; }, error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace trelvo::platform
