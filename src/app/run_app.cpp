@@ -13,6 +13,7 @@
 
 #include "app/shell.h"
 #include "platform/font_lookup.h"
+#include "ui/device_tab/device_tab.h"
 #include "ui/plot/plot.h"
 
 namespace trelvo {
@@ -33,7 +34,7 @@ std::string uiFontPath() {
 
 ShellPanels makePanels() {
     ShellPanels panels;
-    panels.drawDeviceTab = [] {};
+    panels.drawDeviceTab = [] { drawDeviceTab(); };
     panels.drawGraphPanel = [](std::size_t) {};
     return panels;
 }

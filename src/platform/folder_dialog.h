@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace trelvo::platform {
+
+// Shows the desktop's modal folder dialog, titled "Выберите папку в котором храняться файлы
+// .DAT", with no folder preselected, and waits until the user closes it. Returns the chosen
+// folder's absolute path in the platform's narrow path encoding, byte for byte; or "" when
+// the user cancels or closes the dialog, when the chosen item has no file-system path, or
+// when the desktop's toolkit cannot start.
+std::string chooseFolder();
+
+}  // namespace trelvo::platform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "datasets/dataset.h"
+#include "device/decode.h"
+#include "device/motion.h"
+#include "device/sample.h"
+
+namespace trelvo {
+
+// What the device tab remembers from one frame to the next.
+struct DeviceTabState {
+    std::string selectedFolder;                // what the last folder choice returned, maybe ""
+    std::string selectedFile = "Select file";  // the entry last clicked: preview, re-open button
+    bool folderChosen = false;                 // the folder button has been pressed at least once
+    bool fileLoaded = false;  // a recording was opened from the list since the last choice
+};
+
+// The steps of opening a recording. Each may run out of memory; tests replace one to make
+// it do so.
+struct RecordingLoader {
+    std::function<std::vector<Sample>(std::string)> decode = decodeFile;
+    std::function<std::vector<Sample>(const std::vector<Sample>&)> motion = computeMotion;
+    std::function<void(DataSetList&, const DataSet&)> append = appendDataSet;
+};
+
+// One frame of the device tab: the folder button, the list of the chosen folder's entries
+// (a press opens that entry as a recording and appends it to `dataSets`), the row that
+// opens the last file again, and a separator. `chooseFolder` shows the folder dialog.
+// Failures of listing and loading are written to standard error; nothing is thrown.
+void drawDeviceTab(DeviceTabState& state, const std::function<std::string()>& chooseFolder,
+                   DataSetList& dataSets, const RecordingLoader& loader = {});
+
+// The device tab of the running application: its state lives for the whole run, folders
+// come from the desktop's dialog and recordings go to openDataSets().
+void drawDeviceTab();
+
+}  // namespace trelvo
