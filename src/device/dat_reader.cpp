@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <span>
+
+#include "device/large_block.h"
 
 namespace trelvo {
 
@@ -49,23 +52,34 @@ int recordsFor(std::int64_t bytes) {
                             static_cast<std::int64_t>(recordSize));
 }
 
-// Reads the whole file into the memory that `sink(offset, room)` provides, block by block, stopping
-// at the end, at a read error or at `byteLimit`. Returns the bytes read, or -1 when the
-// file reached the limit.
+static_assert(sizeof(RawRecord) == recordSize, "the store is one contiguous block of bytes");
+
+std::uint8_t* storeBytes(RecordStore& store) {
+    return reinterpret_cast<std::uint8_t*>(store.data());
+}
+
+// Reads the file from the start, block by block, into the memory that `sink(offset)` offers
+// for the bytes from `offset` on, until the end of the file, a read error, an empty offer,
+// or `byteLimit`. Returns the number of bytes read, or -1 when the file holds `byteLimit`
+// bytes or more.
 template <typename Sink>
 std::int64_t readAll(std::FILE* file, std::int64_t byteLimit, Sink&& sink) {
     std::int64_t total = 0;
     for (;;) {
-        const std::int64_t room = std::min<std::int64_t>(blockSize, byteLimit - total);
-        if (room <= 0) {
-            // The limit is reached; the file is refused when there is even one byte more.
+        if (total >= byteLimit) {
             std::uint8_t probe = 0;
             return std::fread(&probe, 1, 1, file) == 1 ? -1 : total;
         }
-        std::uint8_t* target = sink(total, static_cast<std::size_t>(room));
-        const std::size_t got = std::fread(target, 1, static_cast<std::size_t>(room), file);
+        const std::span<std::uint8_t> room = sink(total);
+        if (room.empty()) {
+            return total;
+        }
+        const auto wanted = static_cast<std::size_t>(
+            std::min<std::int64_t>({static_cast<std::int64_t>(room.size()),
+                                    static_cast<std::int64_t>(blockSize), byteLimit - total}));
+        const std::size_t got = std::fread(room.data(), 1, wanted, file);
         total += static_cast<std::int64_t>(got);
-        if (got < static_cast<std::size_t>(room)) {
+        if (got < wanted) {
             return total;  // end of file or a read error: what came before counts
         }
     }
@@ -83,13 +97,11 @@ int countRecords(const std::string& path, std::int64_t byteLimit) {
     if (!file) {
         return 0;
     }
-    if (sizeHint(file.get()) >= byteLimit) {
-        reportTooLarge(path, byteLimit);
-        return 0;
+    std::int64_t bytes = -1;
+    if (sizeHint(file.get()) < byteLimit) {
+        std::vector<std::uint8_t> block(blockSize);
+        bytes = readAll(file.get(), byteLimit, [&](std::int64_t) { return std::span(block); });
     }
-    std::vector<std::uint8_t> block(blockSize);
-    const std::int64_t bytes =
-        readAll(file.get(), byteLimit, [&](std::int64_t, std::size_t) { return block.data(); });
     if (bytes < 0) {
         reportTooLarge(path, byteLimit);
         return 0;
@@ -103,43 +115,41 @@ void readRecords(const std::string& path, RecordStore& store, std::int64_t byteL
         return;
     }
     // The store was sized from the count; bytes beyond it are not stored.
-    auto* bytes = reinterpret_cast<std::uint8_t*>(store.data());
-    const std::size_t capacity =
-        std::min<std::size_t>(store.size() * recordSize, static_cast<std::size_t>(byteLimit));
-    std::size_t total = 0;
-    while (total < capacity) {
-        const std::size_t room = std::min(blockSize, capacity - total);
-        const std::size_t got = std::fread(bytes + total, 1, room, file.get());
-        total += got;
-        if (got < room) {
-            break;  // end of file or a read error: what came before stays
-        }
-    }
+    const std::size_t capacity = store.size() * recordSize;
+    readAll(file.get(), byteLimit, [&](std::int64_t offset) {
+        const auto filled = static_cast<std::size_t>(offset);
+        return std::span(storeBytes(store) + filled, capacity - filled);
+    });
 }
 
 int loadRecords(const std::string& path, RecordStore& store, std::int64_t byteLimit) {
+    store.clear();
     File file = openForReading(path);
     if (!file) {
-        store.clear();
         return 0;
     }
     const std::int64_t hint = sizeHint(file.get());
-    if (hint >= byteLimit) {
-        reportTooLarge(path, byteLimit);
-        store.clear();
-        return 0;
-    }
-    store.clear();
-    store.reserve(static_cast<std::size_t>(recordsFor(hint)) + 1);
-    const std::int64_t bytes =
-        readAll(file.get(), byteLimit, [&](std::int64_t offset, std::size_t room) {
-            const auto needed =
-                static_cast<std::size_t>(recordsFor(offset + static_cast<std::int64_t>(room)));
-            if (store.size() < needed) {
-                store.resize(needed);  // new records are zero-filled
+    std::int64_t bytes = -1;
+    if (hint < byteLimit) {
+        // Sized from the file's length and one byte more, so that a regular file is read
+        // straight into place and its end is seen without growing the store; a file that
+        // grows meanwhile, or one without a length, makes the store grow as it is read. New
+        // records are zero-filled, which pads the last one. The room of a much larger
+        // earlier file is given back.
+        const auto expected = static_cast<std::size_t>(recordsFor(hint + 1));
+        if (expected < store.capacity() / 2) {
+            RecordStore().swap(store);
+        }
+        reserveLarge(store, expected);
+        store.resize(expected);
+        bytes = readAll(file.get(), byteLimit, [&](std::int64_t offset) {
+            const auto filled = static_cast<std::size_t>(offset);
+            if (filled == store.size() * recordSize) {
+                store.resize(store.size() + blockSize / recordSize + 1);
             }
-            return reinterpret_cast<std::uint8_t*>(store.data()) + offset;
+            return std::span(storeBytes(store) + filled, store.size() * recordSize - filled);
         });
+    }
     if (bytes < 0) {
         reportTooLarge(path, byteLimit);
         store.clear();
@@ -147,14 +157,6 @@ int loadRecords(const std::string& path, RecordStore& store, std::int64_t byteLi
     }
     const int count = recordsFor(bytes);
     store.resize(static_cast<std::size_t>(count));
-    // A block may have grown the store past the end of the file; zero the last record's tail.
-    if (count > 0) {
-        const std::size_t used = static_cast<std::size_t>(bytes) % recordSize;
-        if (used != 0) {
-            std::fill(store.back().begin() + static_cast<std::ptrdiff_t>(used), store.back().end(),
-                      0);
-        }
-    }
     return count;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "device/dat_reader.h"
+#include "device/large_block.h"
 
 namespace trelvo {
 
@@ -32,7 +33,8 @@ constexpr float tick = 0.005f;
 constexpr float fullScale = 1.0f / 32768.0f;  // 2^-15, exact
 constexpr float gravity = 9.8f;
 
-void decodeRecord(const RawRecord& r, bool evenSample, Sample& s) {
+Sample decodeRecord(const RawRecord& r, bool evenSample) {
+    Sample s;
     s[Sample::time] = u32At(r, 0) * tick;
     s[Sample::accelX] = s16At(r, 4) * fullScale * 16.0f * gravity;
     s[Sample::accelZ] = s16At(r, 6) * fullScale * 16.0f * gravity;
@@ -55,6 +57,7 @@ void decodeRecord(const RawRecord& r, bool evenSample, Sample& s) {
     s[Sample::soundA] = be16At(r, 42);
     s[Sample::soundB] = be16At(r, 44);
     s[Sample::sound] = evenSample ? s[Sample::soundB] : s[Sample::soundA];
+    return s;
 }
 
 }  // namespace
@@ -62,10 +65,12 @@ void decodeRecord(const RawRecord& r, bool evenSample, Sample& s) {
 std::vector<Sample> decodeFile(std::string path) {
     RecordStore& store = recordStore();
     const int count = loadRecords(path, store);
-    std::vector<Sample> samples(static_cast<std::size_t>(count));
+    // Sized once, before decoding; every Sample is written whole, once.
+    std::vector<Sample> samples;
+    reserveLarge(samples, static_cast<std::size_t>(count));
     bool even = true;  // every file starts with sound reading B
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        decodeRecord(store[i], even, samples[i]);
+    for (const RawRecord& record : store) {
+        samples.push_back(decodeRecord(record, even));
         even = !even;
     }
     return samples;

@@ -27,6 +27,8 @@ TEST(DatReader, CountsRecordsRoundingAShortLastRecordUp) {
         RecordStore store;
         EXPECT_EQ(loadRecords(path, store), records) << bytes << " bytes";
         EXPECT_EQ(store.size(), static_cast<std::size_t>(records));
+        EXPECT_LE(store.capacity(), static_cast<std::size_t>(records) + 1)
+            << "the end of the file is found without growing the store";
     }
 }
 

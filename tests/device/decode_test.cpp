@@ -65,6 +65,33 @@ TEST(Decode, ConvertsEveryFieldToItsUnit) {
     for (int f = Sample::computedSpeed; f <= Sample::reserved36; ++f) EXPECT_EQ(s[f], 0.0f);
 }
 
+TEST(Decode, EachChannelComesFromItsOwnOffset) {
+    // A different raw value on every Z and Y channel, so that a swapped offset shows.
+    const Sample s = decodeOne(record({
+        {8, 0x00},
+        {9, 0x10},  // accelY 4096 -> 0.125*16 = 2 -> 2*9.8
+        {18, 0x00},
+        {19, 0x20},  // angularRateZ 8192 -> 0.25*2000 = 500
+        {20, 0x00},
+        {21, 0xC0},  // angularRateY -16384 -> -1000
+        {30, 0x00},
+        {31, 0x20},  // tiltZ 8192 -> 45
+        {32, 0x00},
+        {33, 0xC0},  // tiltY -16384 -> -90
+        {24, 0x00},
+        {25, 0x01},  // time3 256 -> 1.28
+    }));
+    EXPECT_EQ(s[Sample::accelY], 2.0f * 9.8f);
+    EXPECT_EQ(s[Sample::angularRateZ], 500.0f);
+    EXPECT_EQ(s[Sample::angularRateY], -1000.0f);
+    EXPECT_EQ(s[Sample::tiltZ], 45.0f);
+    EXPECT_EQ(s[Sample::tiltY], -90.0f);
+    EXPECT_EQ(s[Sample::time3], 256.0f * 0.005f);
+    for (int f : {Sample::accelX, Sample::accelZ, Sample::angularRateX, Sample::tiltX}) {
+        EXPECT_EQ(s[f], 0.0f) << sampleFieldNames[static_cast<std::size_t>(f)];
+    }
+}
+
 TEST(Decode, LargeTimeCountersRoundToTheNearestFloat) {
     // 2^24 + 1 is not a binary32 value; it rounds to 2^24 before the scale.
     const Sample s = decodeOne(record({{0, 0x01}, {1, 0x00}, {2, 0x00}, {3, 0x01}}));

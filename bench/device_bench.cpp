@@ -1,0 +1,199 @@
+// Loading a recording of 1,000,000 records (count, read, decode, motion) against only
+// reading the same file's bytes into memory, which is the limit a load can approach.
+//
+// A counting allocator tracks the heap that operator new hands out, so that every run also
+// reports the peak memory of one load beside what a load has to hold: the record store,
+// the decoded and the motion samples.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "device/dat_reader.h"
+#include "device/decode.h"
+#include "device/large_block.h"
+#include "device/motion.h"
+
+namespace {
+
+std::atomic<std::size_t> liveBytes{0};
+std::atomic<std::size_t> peakBytes{0};
+
+// Kept out of line so that the compiler does not pair operator new with free().
+[[gnu::noinline]] void* allocate(std::size_t size) {
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) throw std::bad_alloc();
+    const std::size_t now = liveBytes += malloc_usable_size(p);
+    std::size_t peak = peakBytes.load();
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+    }
+    return p;
+}
+
+[[gnu::noinline]] void release(void* p) noexcept {
+    if (p == nullptr) return;
+    liveBytes -= malloc_usable_size(p);
+    std::free(p);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+
+namespace {
+
+constexpr std::size_t recordCount = 1'000'000;
+constexpr double mebibyte = 1024.0 * 1024.0;
+constexpr std::size_t blockSize = std::size_t{1} << 20;
+
+// A recording of plausible values: a cab moving up and down with sensor noise, counters
+// that count, sound readings that vary.
+const std::string& recordingPath() {
+    static const std::string path = [] {
+        const auto file = std::filesystem::temp_directory_path() /
+                          ("trelvo-bench-" + std::to_string(::getpid()) + ".DAT");
+        std::mt19937 random(1234);
+        std::vector<trelvo::RawRecord> records(recordCount);
+        for (std::size_t i = 0; i < recordCount; ++i) {
+            trelvo::RawRecord& r = records[i];
+            for (auto& b : r) b = static_cast<std::uint8_t>(random());
+            const auto counter = static_cast<std::uint32_t>(i * 2);
+            for (int k = 0; k < 4; ++k)
+                r[static_cast<std::size_t>(k)] = (counter >> (8 * k)) & 0xFF;
+            r[37] = static_cast<std::uint8_t>((i / 2000) % 60);
+            r[38] = static_cast<std::uint8_t>(i % 10);
+        }
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(records.data()),
+                   static_cast<std::streamsize>(records.size() * sizeof(trelvo::RawRecord)));
+        return file.string();
+    }();
+    return path;
+}
+
+struct RemoveRecording {
+    ~RemoveRecording() {
+        std::error_code ignored;
+        std::filesystem::remove(recordingPath(), ignored);
+    }
+};
+
+// The limit: the file's bytes read into memory, in the same 1 MiB blocks as the loader.
+// Argument 0: a new buffer each time, as plain new[] gives it; 1: a new buffer each time,
+// prefaulted as the loader's large blocks are; 2: the same buffer every time.
+void BM_ReadFileBytes(benchmark::State& state) {
+    const std::string& path = recordingPath();
+    const auto size = static_cast<std::size_t>(std::filesystem::file_size(path));
+    const auto kind = state.range(0);
+    std::unique_ptr<std::uint8_t[]> kept(kind == 2 ? new std::uint8_t[size] : nullptr);
+    if (kept) std::fill_n(kept.get(), size, 0);
+    for (auto _ : state) {
+        std::unique_ptr<std::uint8_t[]> fresh(kind == 2 ? nullptr : new std::uint8_t[size]);
+        if (kind == 1) trelvo::prefaultLargeBlock(fresh.get(), size);
+        std::uint8_t* bytes = kept ? kept.get() : fresh.get();
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        std::setvbuf(file, nullptr, _IONBF, 0);
+        std::size_t got = 0;
+        while (got < size) {
+            const std::size_t block =
+                std::fread(bytes + got, 1, std::min(size - got, blockSize), file);
+            if (block == 0) break;
+            got += block;
+        }
+        std::fclose(file);
+        if (got != size) state.SkipWithError("short read");
+        benchmark::DoNotOptimize(bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
+// What a click on a file does: decode it, then compute the motion.
+void BM_LoadRecording(benchmark::State& state) {
+    const std::string& path = recordingPath();
+    const auto size = static_cast<std::size_t>(std::filesystem::file_size(path));
+    std::size_t peakOfLoad = 0;
+    for (auto _ : state) {
+        peakBytes = liveBytes.load();
+        const std::vector<trelvo::Sample> decoded = trelvo::decodeFile(path);
+        const std::vector<trelvo::Sample> motion = trelvo::computeMotion(decoded);
+        if (motion.size() != recordCount) state.SkipWithError("wrong record count");
+        benchmark::DoNotOptimize(motion.data());
+        peakOfLoad = std::max(peakOfLoad, peakBytes.load());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    // What a load has to hold at its end: the store and the two sample vectors.
+    const double held =
+        static_cast<double>(trelvo::recordStore().capacity() * sizeof(trelvo::RawRecord) +
+                            2 * recordCount * sizeof(trelvo::Sample));
+    state.counters["peak_MiB"] = static_cast<double>(peakOfLoad) / mebibyte;
+    state.counters["held_MiB"] = held / mebibyte;
+}
+
+BENCHMARK(BM_ReadFileBytes)
+    ->ArgName("buffer")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5);
+BENCHMARK(BM_LoadRecording)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+
+// Prints the load's median time over each reading's median time once all have run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            times_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto load = times_.find("BM_LoadRecording/real_time");
+        if (load == times_.end()) return;
+        for (const auto& [name, times] : times_) {
+            if (name.rfind("BM_ReadFileBytes", 0) != 0) continue;
+            std::printf("load %.1f ms / %s %.1f ms = %.2f\n", median(load->second), name.c_str(),
+                        median(times), median(load->second) / median(times));
+        }
+    }
+
+private:
+    static double median(std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const std::size_t m = v.size() / 2;
+        return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+    }
+    std::map<std::string, std::vector<double>> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RemoveRecording cleanup;
+    recordingPath();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
