@@ -1,0 +1,104 @@
+#include "trelvo_export/options.h"
+
+#include <optional>
+
+#include "trelvo_export/writers.h"
+
+namespace trelvo::exporter {
+
+namespace {
+
+// An option that takes a value, given as "NAME VALUE" or "NAME=VALUE".
+struct ValueOption {
+    std::string_view name;
+    std::string Options::*field;
+};
+constexpr ValueOption valueOptions[] = {
+    {"--format", &Options::format},
+    {"-o", &Options::output},
+    {"--output", &Options::output},
+};
+
+// An option that stands alone and switches something on.
+struct FlagOption {
+    std::string_view name;
+    bool Options::*field;
+};
+constexpr FlagOption flagOptions[] = {
+    {"-h", &Options::help},
+    {"--help", &Options::help},
+};
+
+std::string formatList() {
+    std::string names;
+    for (const ExportFormat& f : exportFormats()) {
+        if (!names.empty()) names += '|';
+        names += f.name;
+    }
+    return names;
+}
+
+}  // namespace
+
+std::string usage() { return "usage: trelvo-export [--format " + formatList() + "] [-o OUT] FILE"; }
+
+ParsedArguments parseArguments(const std::vector<std::string_view>& args) {
+    ParsedArguments parsed;
+    Options& options = parsed.options;
+    bool optionsEnded = false;
+    bool haveInput = false;
+    for (std::size_t i = 0; i < args.size() && parsed.error.empty(); ++i) {
+        const std::string_view arg = args[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            if (haveInput) {
+                parsed.error = "more than one input file: '" + options.input + "' and '" +
+                               std::string(arg) + "'";
+            }
+            options.input = arg;
+            haveInput = true;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        bool known = false;
+        for (const FlagOption& flag : flagOptions) {
+            if (arg == flag.name) {
+                options.*flag.field = true;
+                known = true;
+            }
+        }
+        for (const ValueOption& option : valueOptions) {
+            std::optional<std::string_view> value;
+            if (arg == option.name) {
+                if (i + 1 < args.size()) value = args[++i];
+            } else if (option.name.starts_with("--") && arg.starts_with(option.name) &&
+                       arg.size() > option.name.size() && arg[option.name.size()] == '=') {
+                value = arg.substr(option.name.size() + 1);
+            } else {
+                continue;
+            }
+            known = true;
+            if (!value || value->empty()) {
+                parsed.error = "option " + std::string(option.name) + " needs a value";
+            } else {
+                options.*option.field = *value;
+            }
+        }
+        if (!known) {
+            parsed.error = "unknown option '" + std::string(arg) + "'";
+        }
+    }
+    if (!parsed.error.empty() || options.help) {
+        return parsed;
+    }
+    if (findExportFormat(options.format) == nullptr) {
+        parsed.error = "unknown format '" + options.format + "' (known: " + formatList() + ")";
+    } else if (!haveInput) {
+        parsed.error = "no input file given";
+    }
+    return parsed;
+}
+
+}  // namespace trelvo::exporter

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trelvo::exporter {
+
+// What one run of trelvo-export is asked to do.
+struct Options {
+    std::string format = "csv";  // one of the names of exportFormats()
+    std::string output;          // empty: standard output
+    std::string input;
+    bool help = false;
+};
+
+// The outcome of reading the command line: the options, or the reason they are refused.
+struct ParsedArguments {
+    Options options;
+    std::string error;  // empty when the command line is usable
+};
+
+// Reads `trelvo-export [--format NAME] [-o OUT] FILE` (options and FILE in any order;
+// "--format=NAME", "--output OUT" and "--output=OUT" are accepted too; "--" ends the
+// options). The format names are checked against exportFormats().
+ParsedArguments parseArguments(const std::vector<std::string_view>& args);
+
+// The one-line synopsis, listing the formats.
+std::string usage();
+
+}  // namespace trelvo::exporter

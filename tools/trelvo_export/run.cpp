@@ -1,0 +1,116 @@
+#include "trelvo_export/run.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "device/dat_reader.h"
+#include "device/decode.h"
+#include "device/motion.h"
+#include "platform/atomic_file.h"
+#include "trelvo_export/options.h"
+#include "trelvo_export/writers.h"
+
+namespace trelvo::exporter {
+
+namespace {
+
+constexpr int failure = 2;
+
+const char* helpText =
+    "Writes the samples of a recording of the recorder to standard output or to OUT.\n"
+    "\n"
+    "  --format csv       one row per sample, the 40 sample fields (the default)\n"
+    "  --format summary   number of samples, time span, height, speeds, accelerations,\n"
+    "                     temperature\n"
+    "  -o, --output OUT   write to OUT instead, replacing it only once it is complete\n"
+    "  -h, --help         show this text\n";
+
+// Why the recording at `path` cannot be read, or an empty text when it can. The reader
+// itself takes a file that cannot be opened for an empty one, so this is asked first.
+std::string whyUnreadable(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::strerror(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return "it is a folder";
+    }
+    if (S_ISREG(info.st_mode) && info.st_size >= recordFileByteLimit) {
+        return "it is too large: a recording of " + std::to_string(recordFileByteLimit) +
+               " bytes or more is not read";
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return std::strerror(errno);
+    }
+    std::fclose(file);
+    return {};
+}
+
+DataSet loadRecording(const std::string& path) {
+    DataSet recording;
+    recording.decodedSamples = decodeFile(path);
+    recording.motionSamples = computeMotion(recording.decodedSamples);
+    recording.filePath = path;
+    recording.fileName = std::filesystem::path(path).filename().string();
+    return recording;
+}
+
+}  // namespace
+
+int runExport(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err) {
+    const ParsedArguments parsed = parseArguments(args);
+    if (!parsed.error.empty()) {
+        err << "trelvo-export: " << parsed.error << '\n' << usage() << '\n';
+        return failure;
+    }
+    const Options& options = parsed.options;
+    if (options.help) {
+        out << usage() << "\n\n" << helpText;
+        return 0;
+    }
+    if (const std::string why = whyUnreadable(options.input); !why.empty()) {
+        err << "trelvo-export: " << options.input << ": cannot open: " << why << '\n';
+        return failure;
+    }
+
+    DataSet recording;
+    try {
+        recording = loadRecording(options.input);
+    } catch (const std::bad_alloc&) {
+        err << "trelvo-export: " << options.input << ": not enough memory to load it\n";
+        return failure;
+    }
+
+    const ExportFormat& format = *findExportFormat(options.format);
+    if (options.output.empty()) {
+        format.write(out, recording);
+        out.flush();
+        if (!out) {
+            err << "trelvo-export: standard output: write error\n";
+            return failure;
+        }
+        return 0;
+    }
+    std::string error;
+    const bool written = platform::writeFileAtomically(
+        options.output,
+        [&](std::ostream& file) {
+            format.write(file, recording);
+            return static_cast<bool>(file);
+        },
+        error);
+    if (!written) {
+        err << "trelvo-export: " << options.output << ": cannot write: " << error << '\n';
+        return failure;
+    }
+    return 0;
+}
+
+}  // namespace trelvo::exporter
