@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <span>
@@ -99,7 +100,8 @@ int countRecords(const std::string& path, std::int64_t byteLimit) {
     }
     std::int64_t bytes = -1;
     if (sizeHint(file.get()) < byteLimit) {
-        std::vector<std::uint8_t> block(blockSize);
+        // Only counted, so a smaller block on the stack does.
+        std::array<std::uint8_t, 64 * 1024> block;
         bytes = readAll(file.get(), byteLimit, [&](std::int64_t) { return std::span(block); });
     }
     if (bytes < 0) {
