@@ -75,6 +75,7 @@ TEST(DatReader, TheStoreFollowsEachFile) {
     ASSERT_EQ(loadRecords(five, store), 5);
     ASSERT_EQ(loadRecords(dir.write("one", {7}), store), 1);
     EXPECT_EQ(store[0][0], 7);
+    EXPECT_LE(store.capacity(), 2u) << "the room of the larger file is given back";
     for (std::size_t k = 1; k < 68; ++k) EXPECT_EQ(store[0][k], 0) << "no bytes of an older file";
 }
 
