@@ -103,7 +103,7 @@ void BM_ReadFileBytes(benchmark::State& state) {
     const auto size = static_cast<std::size_t>(std::filesystem::file_size(path));
     const auto kind = state.range(0);
     std::unique_ptr<std::uint8_t[]> kept(kind == 2 ? new std::uint8_t[size] : nullptr);
-    if (kept) std::fill_n(kept.get(), size, 0);
+    if (kept) std::fill_n(kept.get(), size, 0xFF);  // mapped in before timing starts
     for (auto _ : state) {
         std::unique_ptr<std::uint8_t[]> fresh(kind == 2 ? nullptr : new std::uint8_t[size]);
         if (kind == 1) trelvo::prefaultLargeBlock(fresh.get(), size);
@@ -158,16 +158,18 @@ BENCHMARK(BM_LoadRecording)->Unit(benchmark::kMillisecond)->UseRealTime()->Repet
 // Prints the load's median time over each reading's median time once all have run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            times_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+            times_[nameOf(run)].push_back(run.GetAdjustedRealTime());
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto load = times_.find("BM_LoadRecording/real_time");
+        const auto load = times_.find("BM_LoadRecording");
         if (load == times_.end()) return;
         for (const auto& [name, times] : times_) {
             if (name.rfind("BM_ReadFileBytes", 0) != 0) continue;
@@ -177,6 +179,11 @@ public:
     }
 
 private:
+    // The benchmark and its argument, without the repetition count.
+    static std::string nameOf(const Run& run) {
+        const std::string& args = run.run_name.args;
+        return run.run_name.function_name + (args.empty() ? "" : "/" + args);
+    }
     static double median(std::vector<double> v) {
         std::sort(v.begin(), v.end());
         const std::size_t m = v.size() / 2;
