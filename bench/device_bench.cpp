@@ -18,6 +18,7 @@
 #include <memory>
 #include <new>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -63,12 +64,21 @@ constexpr std::size_t recordCount = 1'000'000;
 constexpr double mebibyte = 1024.0 * 1024.0;
 constexpr std::size_t blockSize = std::size_t{1} << 20;
 
+// A folder of this run's own, so that nothing else touches its file.
+const std::filesystem::path& benchFolder() {
+    static const std::filesystem::path folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "device-bench-XXXXXX");
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
+
 // A recording of plausible values: a cab moving up and down with sensor noise, counters
 // that count, sound readings that vary.
 const std::string& recordingPath() {
     static const std::string path = [] {
-        const auto file = std::filesystem::temp_directory_path() /
-                          ("trelvo-bench-" + std::to_string(::getpid()) + ".DAT");
+        const auto file = benchFolder() / "ride.DAT";
         std::mt19937 random(1234);
         std::vector<trelvo::RawRecord> records(recordCount);
         for (std::size_t i = 0; i < recordCount; ++i) {
@@ -91,7 +101,7 @@ const std::string& recordingPath() {
 struct RemoveRecording {
     ~RemoveRecording() {
         std::error_code ignored;
-        std::filesystem::remove(recordingPath(), ignored);
+        std::filesystem::remove_all(benchFolder(), ignored);
     }
 };
 
@@ -109,6 +119,10 @@ void BM_ReadFileBytes(benchmark::State& state) {
         if (kind == 1) trelvo::prefaultLargeBlock(fresh.get(), size);
         std::uint8_t* bytes = kept ? kept.get() : fresh.get();
         std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr) {
+            state.SkipWithError("the recording cannot be opened");
+            break;
+        }
         std::setvbuf(file, nullptr, _IONBF, 0);
         std::size_t got = 0;
         while (got < size) {
