@@ -1,6 +1,9 @@
 #include "datasets/dataset.h"
 
+#include <filesystem>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 namespace trelvo {
 
@@ -13,6 +16,19 @@ void appendDataSet(DataSetList& list, const DataSet& dataSet) {
     // push_back gives the strong guarantee; DataSet's move constructor is noexcept, so a
     // growing list moves its entries into the new storage instead of copying them.
     list.push_back(dataSet);
+}
+
+void appendDataSet(DataSetList& list, DataSet&& dataSet) { list.push_back(std::move(dataSet)); }
+
+DataSet loadRecording(
+    const std::string& path, const std::function<std::vector<Sample>(std::string)>& decode,
+    const std::function<std::vector<Sample>(const std::vector<Sample>&)>& motion) {
+    DataSet dataSet;
+    dataSet.decodedSamples = decode(path);
+    dataSet.filePath = path;
+    dataSet.fileName = std::filesystem::path(path).filename().string();
+    dataSet.motionSamples = motion(dataSet.decodedSamples);
+    return dataSet;
 }
 
 void closeDataSet(DataSetList& list, std::size_t position) {

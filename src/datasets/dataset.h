@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "device/decode.h"
+#include "device/motion.h"
 #include "device/sample.h"
 
 namespace trelvo {
@@ -33,9 +36,18 @@ using DataSetList = std::vector<DataSet>;
 // The process-wide list of open recordings. Lives until the process ends.
 DataSetList& openDataSets();
 
-// Adds a copy of a fully built DataSet at the end. When memory runs out the list is left
-// exactly as it was and the exception propagates.
+// Adds a fully built DataSet at the end: a copy, or the DataSet itself when it is handed
+// over. When memory runs out the list is left exactly as it was and the exception
+// propagates.
 void appendDataSet(DataSetList& list, const DataSet& dataSet);
+void appendDataSet(DataSetList& list, DataSet&& dataSet);
+
+// A new DataSet for the recording at `path`: its decoded samples, the motion computed from
+// them, the path and the file's name. `decode` and `motion` are the steps that do the work.
+DataSet loadRecording(
+    const std::string& path,
+    const std::function<std::vector<Sample>(std::string)>& decode = decodeFile,
+    const std::function<std::vector<Sample>(const std::vector<Sample>&)>& motion = computeMotion);
 
 // Erases the entry at `position` and releases the spare capacity, so that afterwards the
 // capacity equals the length. References into the list taken before the call are invalid.

@@ -96,6 +96,36 @@ TEST(OpenDataSets, ClosingKeepsOrderLeavesIndexStaleAndReleasesSpareCapacity) {
     }
 }
 
+TEST(OpenDataSets, AppendingHandsTheSamplesOverWithoutCopyingThem) {
+    DataSetList list;
+    DataSet built = named("A", 1000);
+    const Sample* samples = built.decodedSamples.data();
+    appendDataSet(list, std::move(built));
+    EXPECT_EQ(list[0].decodedSamples.data(), samples);
+}
+
+TEST(LoadRecording, FillsSamplesMotionPathAndName) {
+    std::vector<std::string> decoded;
+    const DataSet d = loadRecording(
+        "/rec/dir/RIDE 1.DAT",
+        [&](std::string path) {
+            decoded.push_back(path);
+            return std::vector<Sample>(3);
+        },
+        [](const std::vector<Sample>& s) {
+            auto m = s;
+            m[0][Sample::computedSpeed] = 1.0f;
+            return m;
+        });
+    EXPECT_EQ(decoded, std::vector<std::string>{"/rec/dir/RIDE 1.DAT"});
+    EXPECT_EQ(d.filePath, "/rec/dir/RIDE 1.DAT");
+    EXPECT_EQ(d.fileName, "RIDE 1.DAT");
+    EXPECT_EQ(d.decodedSamples.size(), 3u);
+    EXPECT_EQ(d.motionSamples[0][Sample::computedSpeed], 1.0f);
+    EXPECT_FALSE(d.byHeight);
+    EXPECT_FALSE(d.zeroAxes);
+}
+
 TEST(OpenDataSets, TheProcessWideListStartsEmpty) { EXPECT_TRUE(openDataSets().empty()); }
 
 }  // namespace

@@ -53,15 +53,6 @@ std::string whyUnreadable(const std::string& path) {
     return {};
 }
 
-DataSet loadRecording(const std::string& path) {
-    DataSet recording;
-    recording.decodedSamples = decodeFile(path);
-    recording.motionSamples = computeMotion(recording.decodedSamples);
-    recording.filePath = path;
-    recording.fileName = std::filesystem::path(path).filename().string();
-    return recording;
-}
-
 }  // namespace
 
 int runExport(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err) {

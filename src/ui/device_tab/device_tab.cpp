@@ -37,12 +37,7 @@ bool textButton(const char* id, const std::string& text) {
 }
 
 DataSet loadRecording(const std::string& path, const RecordingLoader& loader) {
-    DataSet dataSet;
-    dataSet.decodedSamples = loader.decode(path);
-    dataSet.filePath = path;
-    dataSet.fileName = std::filesystem::path(path).filename().string();
-    dataSet.motionSamples = loader.motion(dataSet.decodedSamples);
-    return dataSet;
+    return trelvo::loadRecording(path, loader.decode, loader.motion);
 }
 
 // The combo of the chosen folder's entries, listed afresh while it is open. Returns whether
@@ -61,9 +56,9 @@ bool drawEntryList(DeviceTabState& state, DataSetList& dataSets, const Recording
                 ImGui::PopID();
                 if (pressed) {
                     state.selectedFile = path;
-                    const DataSet dataSet = loadRecording(state.selectedFile, loader);
+                    DataSet dataSet = loadRecording(state.selectedFile, loader);
                     state.fileLoaded = true;
-                    loader.append(dataSets, dataSet);
+                    loader.append(dataSets, std::move(dataSet));
                     opened = true;
                     break;
                 }

@@ -24,7 +24,9 @@ struct DeviceTabState {
 struct RecordingLoader {
     std::function<std::vector<Sample>(std::string)> decode = decodeFile;
     std::function<std::vector<Sample>(const std::vector<Sample>&)> motion = computeMotion;
-    std::function<void(DataSetList&, const DataSet&)> append = appendDataSet;
+    std::function<void(DataSetList&, DataSet&&)> append = [](DataSetList& list, DataSet&& d) {
+        appendDataSet(list, std::move(d));
+    };
 };
 
 // One frame of the device tab: the folder button, the list of the chosen folder's entries

@@ -384,9 +384,9 @@ struct OutOfMemory : DeviceTab, ::testing::WithParamInterface<Step> {
             if (fails(Step::motion)) throw std::bad_alloc();
             return computeMotion(decoded);
         };
-        loader.append = [fails](DataSetList& list, const DataSet& dataSet) {
+        loader.append = [fails](DataSetList& list, DataSet&& dataSet) {
             if (fails(Step::append)) throw std::bad_alloc();
-            appendDataSet(list, dataSet);
+            appendDataSet(list, std::move(dataSet));
         };
         DataSet earlier;
         earlier.fileName = "earlier";
