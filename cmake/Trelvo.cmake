@@ -22,11 +22,16 @@ function(trelvo_library name)
   endif()
 endfunction()
 
-# trelvo_test(NAME [DEPS ...] [LABELS ...]): one GoogleTest program built from every
-# *_test.cpp of the current test folder, registered with CTest (label "unit" by default).
+# trelvo_test(NAME [PATTERN glob] [DEPS ...] [LABELS ...]): one GoogleTest program built from
+# every file of the current test folder that matches PATTERN (default *_test.cpp), registered
+# with CTest (label "unit" by default). A folder with tests of two labels gives each program
+# a pattern of its own.
 function(trelvo_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  cmake_parse_arguments(ARG "" "PATTERN" "DEPS;LABELS" ${ARGN})
+  if(NOT ARG_PATTERN)
+    set(ARG_PATTERN *_test.cpp)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_PATTERN})
   if(NOT sources)
     return()
   endif()

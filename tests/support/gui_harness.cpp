@@ -88,4 +88,19 @@ void GuiHarness::doubleClick(ImVec2 pos, const std::function<void()>& draw) {
     }
 }
 
+void GuiHarness::drag(ImVec2 from, ImVec2 to, const std::function<void()>& draw, int button,
+                      int steps) {
+    mouseMove(from);
+    frame(draw);
+    mouseButton(button, true);
+    frame(draw);
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        mouseMove(ImVec2(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
+        frame(draw);
+    }
+    mouseButton(button, false);
+    frame(draw);
+}
+
 }  // namespace trelvo::test

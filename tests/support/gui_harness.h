@@ -42,6 +42,9 @@ public:
     // Moves there, presses and releases the button over two frames of `draw`.
     void click(ImVec2 pos, const std::function<void()>& draw, int button = 0);
     void doubleClick(ImVec2 pos, const std::function<void()>& draw);
+    // Presses the button at `from`, moves to `to` over `steps` frames and releases it there.
+    void drag(ImVec2 from, ImVec2 to, const std::function<void()>& draw, int button = 0,
+              int steps = 4);
 
     ImDrawData* drawData() const { return ImGui::GetDrawData(); }
     int frameCount() const { return frames_; }

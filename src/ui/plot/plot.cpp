@@ -1,12 +1,442 @@
 #include "ui/plot/plot.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/plot/line.h"
+#include "ui/plot/plot_internal.h"
+
 namespace trelvo::plot {
 
-struct Context {};
+namespace {
+
+constexpr float kPadding = 8.0f;        // around the plot, inside its frame
+constexpr float kLabelGap = 4.0f;       // between the plot area and the tick labels
+constexpr float kTickLength = 4.0f;     // tick marks, outside the plot area
+constexpr float kLegendInset = 6.0f;    // legend from the plot area's corner
+constexpr float kLegendPadding = 5.0f;  // inside the legend box
+constexpr float kMinBoxPixels = 4.0f;   // a box zoom shorter than this on an axis keeps its range
+constexpr float kDefaultWidth = 400.0f;
+constexpr float kDefaultHeight = 300.0f;
+
+// Colours of lines drawn without a style of their own, in turn.
+constexpr ImU32 kPalette[] = {
+    IM_COL32(76, 114, 176, 255),  IM_COL32(221, 132, 82, 255),  IM_COL32(85, 168, 104, 255),
+    IM_COL32(196, 78, 82, 255),   IM_COL32(129, 114, 179, 255), IM_COL32(147, 120, 96, 255),
+    IM_COL32(218, 139, 195, 255), IM_COL32(140, 140, 140, 255), IM_COL32(204, 185, 116, 255),
+    IM_COL32(100, 181, 205, 255),
+};
+constexpr int kPaletteSize = static_cast<int>(sizeof(kPalette) / sizeof(kPalette[0]));
+
+struct Tick {
+    double value = 0;
+    std::string label;
+    float width = 0;
+};
+
+// A line's legend entry in the current frame.
+struct Item {
+    ImGuiID id = 0;
+    std::string label;  // shown text; empty for labels that start with "##"
+    ImU32 color = 0;
+    bool hidden = false;
+};
+
+// A line waiting to be drawn at EndPlot.
+struct PendingLine {
+    Polyline polyline;
+    ImU32 color = 0;
+    float weight = 1.0f;
+};
+
+}  // namespace
+
+struct Context {
+    std::unordered_map<ImGuiID, PlotState> plots;
+
+    // The plot between BeginPlot and EndPlot.
+    bool inPlot = false;
+    bool locked = false;  // layout and input done; set by the first line or by EndPlot
+    PlotState* plot = nullptr;
+    std::string title;
+    std::string formats[2];
+    ImRect frame;
+    ImRect plotArea;
+    ImRect xAxisArea;
+    ImRect yAxisArea;
+    LineView lineView;
+    bool hovered = false;
+    std::vector<Tick> xTicks;
+    std::vector<Tick> yTicks;
+    std::vector<Item> items;
+    std::vector<PendingLine> lines;  // the first lineCount are this frame's
+    std::size_t lineCount = 0;
+    Extents fitX;
+    Extents fitY;
+
+    bool nextColorSet = false;
+    ImU32 nextColor = 0;
+    float nextWeight = -1.0f;
+};
 
 namespace {
+
 Context* currentContext = nullptr;
+
+Context& current() {
+    IM_ASSERT(currentContext != nullptr && "plot::CreateContext() was not called");
+    return *currentContext;
 }
+
+AxisMap horizontalMap(const Range& range, const ImRect& area) {
+    return {range, area.Min.x, area.Max.x};
+}
+
+AxisMap verticalMap(const Range& range, const ImRect& area) {
+    return {range, area.Max.y, area.Min.y};
+}
+
+int axesUnder(const PlotState& plot, ImVec2 mouse) {
+    if (plot.plotArea.Contains(mouse)) {
+        return kBothAxes;
+    }
+    if (plot.xAxisArea.Contains(mouse)) {
+        return kAxisX;
+    }
+    if (plot.yAxisArea.Contains(mouse)) {
+        return kAxisY;
+    }
+    return kNoAxis;
+}
+
+// Mouse input against the layout the user saw in the previous frame.
+void handleInput(Context& ctx) {
+    PlotState& plot = *ctx.plot;
+    const ImGuiID id = ImGui::GetID("#input");
+    ImGui::ItemAdd(ctx.frame, id);
+    bool hovered = false;
+    bool held = false;
+    ImGui::ButtonBehavior(ctx.frame, id, &hovered, &held,
+                          ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+    ImGui::SetItemUsingMouseWheel();
+    ctx.hovered = hovered || held;
+    if (!plot.laidOut) {
+        return;
+    }
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 mouse = io.MousePos;
+    const AxisMap xMap = horizontalMap(plot.view.x(), plot.plotArea);
+    const AxisMap yMap = verticalMap(plot.view.y(), plot.plotArea);
+    const int under = axesUnder(plot, mouse);
+    const bool overLegend = plot.legendArea.Contains(mouse);
+
+    if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+        plot.gesture = overLegend ? PlotState::Gesture::Legend : PlotState::Gesture::Pan;
+        plot.gestureAxes = under;
+    } else if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Right) && under == kBothAxes) {
+        plot.gesture = PlotState::Gesture::Box;
+        plot.boxStart = mouse;
+    }
+
+    if (plot.gesture == PlotState::Gesture::Pan && held &&
+        (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f)) {
+        const ImVec2 from(mouse.x - io.MouseDelta.x, mouse.y - io.MouseDelta.y);
+        plot.view.pan(xMap, yMap, from, mouse, plot.gestureAxes);
+    }
+    if (!held && plot.gesture != PlotState::Gesture::None) {
+        if (plot.gesture == PlotState::Gesture::Box) {
+            const ImVec2 end = ImClamp(mouse, plot.plotArea.Min, plot.plotArea.Max);
+            plot.view.zoomToBox(xMap, yMap, plot.boxStart, end, kMinBoxPixels);
+        }
+        plot.gesture = PlotState::Gesture::None;
+    }
+
+    if (hovered && io.MouseWheel != 0.0f && under != kNoAxis) {
+        plot.view.zoom(xMap, yMap, mouse, io.MouseWheel, under);
+    }
+    if (hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && !overLegend) {
+        plot.view.requestFit(under);
+    }
+}
+
+void makeTicks(const Range& range, double step, const char* format, std::vector<Tick>& ticks) {
+    ticks.clear();
+    for (const double value : tickValues(range, step)) {
+        Tick tick;
+        tick.value = value;
+        tick.label = formatValue(format, value);
+        tick.width = ImGui::CalcTextSize(tick.label.c_str()).x;
+        ticks.push_back(std::move(tick));
+    }
+}
+
+float widest(const std::vector<Tick>& ticks) {
+    float width = 0;
+    for (const Tick& tick : ticks) {
+        width = std::max(width, tick.width);
+    }
+    return width;
+}
+
+// Places the title, the axes and the plot area in the frame, and chooses the ticks.
+void layOut(Context& ctx) {
+    PlotState& plot = *ctx.plot;
+    const float fontSize = ImGui::GetFontSize();
+    const char* titleEnd = ImGui::FindRenderedTextEnd(ctx.title.c_str());
+    const bool titled = titleEnd != ctx.title.c_str();
+    const float top = ctx.frame.Min.y + kPadding + (titled ? fontSize + kLabelGap : 0.0f);
+    const float bottom = ctx.frame.Max.y - kPadding - fontSize - kTickLength - kLabelGap;
+
+    const int yIntervals = std::max(1, static_cast<int>((bottom - top) / (fontSize * 3)));
+    makeTicks(plot.view.y(), niceStep(plot.view.y().size(), yIntervals), ctx.formats[1].c_str(),
+              ctx.yTicks);
+    // The plot area does not jump sideways while a pan or zoom changes the labels' width.
+    plot.yLabelWidth = plot.view.pendingFit() != kNoAxis
+                           ? widest(ctx.yTicks)
+                           : std::max(plot.yLabelWidth, widest(ctx.yTicks));
+    const float left = ctx.frame.Min.x + kPadding + plot.yLabelWidth + kTickLength + kLabelGap;
+    const float right = ctx.frame.Max.x - kPadding;
+
+    // Fewer, wider-spaced ticks until the labels do not touch.
+    float spacing = fontSize * 6;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int xIntervals = std::max(1, static_cast<int>((right - left) / spacing));
+        const double step = niceStep(plot.view.x().size(), xIntervals);
+        makeTicks(plot.view.x(), step, ctx.formats[0].c_str(), ctx.xTicks);
+        const float needed = widest(ctx.xTicks) + fontSize;
+        const double stepPixels = step / plot.view.x().size() * static_cast<double>(right - left);
+        if (stepPixels >= needed) {
+            break;
+        }
+        spacing = needed;
+    }
+
+    ctx.plotArea = ImRect(left, top, std::max(left, right), std::max(top, bottom));
+    ctx.xAxisArea =
+        ImRect(ctx.plotArea.Min.x, ctx.plotArea.Max.y, ctx.plotArea.Max.x, ctx.frame.Max.y);
+    ctx.yAxisArea =
+        ImRect(ctx.frame.Min.x, ctx.plotArea.Min.y, ctx.plotArea.Min.x, ctx.plotArea.Max.y);
+    ctx.lineView.x = horizontalMap(plot.view.x(), ctx.plotArea);
+    ctx.lineView.y = verticalMap(plot.view.y(), ctx.plotArea);
+    ctx.lineView.clipLeft = ctx.plotArea.Min.x;
+    ctx.lineView.clipRight = ctx.plotArea.Max.x;
+}
+
+void lock(Context& ctx) {
+    if (ctx.locked) {
+        return;
+    }
+    ctx.locked = true;
+    handleInput(ctx);
+    layOut(ctx);
+}
+
+bool hasArea(const ImRect& r) { return r.GetWidth() >= 1.0f && r.GetHeight() >= 1.0f; }
+
+Item& itemFor(Context& ctx, const char* label) {
+    const ImGuiID id = ImGui::GetID(label);
+    for (Item& item : ctx.items) {
+        if (item.id == id) {
+            return item;
+        }
+    }
+    Item& item = ctx.items.emplace_back();
+    item.id = id;
+    item.label.assign(label, ImGui::FindRenderedTextEnd(label));
+    item.color = ctx.nextColorSet ? ctx.nextColor
+                                  : kPalette[static_cast<int>(ctx.items.size() - 1) % kPaletteSize];
+    item.hidden = ctx.plot->view.isHidden(id);
+    return item;
+}
+
+void drawGrid(const Context& ctx, ImDrawList* drawList) {
+    const ImRect& area = ctx.plotArea;
+    drawList->AddRectFilled(area.Min, area.Max, ImGui::GetColorU32(ImGuiCol_WindowBg));
+    const ImU32 grid = ImGui::GetColorU32(ImGuiCol_Text, 0.20f);
+    const ImU32 tickColor = ImGui::GetColorU32(ImGuiCol_Text, 0.60f);
+    for (const Tick& tick : ctx.xTicks) {
+        const float x = IM_ROUND(static_cast<float>(ctx.lineView.x.toPixel(tick.value))) + 0.5f;
+        drawList->AddLine(ImVec2(x, area.Min.y), ImVec2(x, area.Max.y), grid);
+        drawList->AddLine(ImVec2(x, area.Max.y), ImVec2(x, area.Max.y + kTickLength), tickColor);
+    }
+    for (const Tick& tick : ctx.yTicks) {
+        const float y = IM_ROUND(static_cast<float>(ctx.lineView.y.toPixel(tick.value))) + 0.5f;
+        drawList->AddLine(ImVec2(area.Min.x, y), ImVec2(area.Max.x, y), grid);
+        drawList->AddLine(ImVec2(area.Min.x - kTickLength, y), ImVec2(area.Min.x, y), tickColor);
+    }
+    drawList->AddRect(area.Min, area.Max, ImGui::GetColorU32(ImGuiCol_Border));
+}
+
+void drawLabels(const Context& ctx, ImDrawList* drawList) {
+    const float fontSize = ImGui::GetFontSize();
+    const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
+    const char* titleEnd = ImGui::FindRenderedTextEnd(ctx.title.c_str());
+    if (titleEnd != ctx.title.c_str()) {
+        const float width = ImGui::CalcTextSize(ctx.title.c_str(), titleEnd).x;
+        const float x =
+            std::max(ctx.frame.Min.x + kPadding, ctx.plotArea.GetCenter().x - width / 2);
+        drawList->AddText(ImVec2(IM_ROUND(x), ctx.frame.Min.y + kPadding), text, ctx.title.c_str(),
+                          titleEnd);
+    }
+    const float labelTop = ctx.plotArea.Max.y + kTickLength + kLabelGap;
+    for (const Tick& tick : ctx.xTicks) {
+        const float center = static_cast<float>(ctx.lineView.x.toPixel(tick.value));
+        const float x = std::clamp(center - tick.width / 2, ctx.frame.Min.x,
+                                   std::max(ctx.frame.Min.x, ctx.frame.Max.x - tick.width));
+        drawList->AddText(ImVec2(IM_ROUND(x), labelTop), text, tick.label.c_str());
+    }
+    const float labelRight = ctx.plotArea.Min.x - kTickLength - kLabelGap;
+    for (const Tick& tick : ctx.yTicks) {
+        const float center = static_cast<float>(ctx.lineView.y.toPixel(tick.value));
+        drawList->AddText(
+            ImVec2(IM_ROUND(labelRight - tick.width), IM_ROUND(center - fontSize / 2)), text,
+            tick.label.c_str());
+    }
+}
+
+// The legend in the plot area's top-left corner; a click on an entry hides or shows its line.
+void drawLegend(Context& ctx, ImDrawList* drawList) {
+    PlotState& plot = *ctx.plot;
+    plot.legend.clear();
+    plot.legendArea = ImRect();
+    const float fontSize = ImGui::GetFontSize();
+    const float rowHeight = fontSize + 2.0f;
+    const float swatch = fontSize - 4.0f;
+    float width = 0;
+    int rows = 0;
+    for (const Item& item : ctx.items) {
+        if (!item.label.empty()) {
+            width = std::max(width, ImGui::CalcTextSize(item.label.c_str()).x);
+            ++rows;
+        }
+    }
+    if (rows == 0) {
+        return;
+    }
+    const ImVec2 origin(ctx.plotArea.Min.x + kLegendInset, ctx.plotArea.Min.y + kLegendInset);
+    const ImVec2 size(kLegendPadding * 2 + swatch + kLabelGap + width,
+                      kLegendPadding * 2 + rowHeight * static_cast<float>(rows));
+    plot.legendArea = ImRect(origin, ImVec2(origin.x + size.x, origin.y + size.y));
+    drawList->PushClipRect(ctx.plotArea.Min, ctx.plotArea.Max, true);
+    drawList->AddRectFilled(plot.legendArea.Min, plot.legendArea.Max,
+                            ImGui::GetColorU32(ImGuiCol_PopupBg, 0.85f));
+    drawList->AddRect(plot.legendArea.Min, plot.legendArea.Max,
+                      ImGui::GetColorU32(ImGuiCol_Border));
+
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const bool clicked = ctx.hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left);
+    float y = origin.y + kLegendPadding;
+    for (Item& item : ctx.items) {
+        if (item.label.empty()) {
+            continue;
+        }
+        const ImRect row(ImVec2(origin.x + 1, y), ImVec2(plot.legendArea.Max.x - 1, y + rowHeight));
+        plot.legend.push_back({item.id, row});
+        const bool over = ctx.hovered && row.Contains(mouse);
+        if (over && clicked) {
+            plot.view.toggleHidden(item.id);
+            item.hidden = !item.hidden;
+        }
+        if (over) {
+            drawList->AddRectFilled(row.Min, row.Max, ImGui::GetColorU32(ImGuiCol_HeaderHovered));
+        }
+        const float swatchTop = y + (rowHeight - swatch) / 2;
+        const ImVec2 swatchMin(origin.x + kLegendPadding, swatchTop);
+        const ImVec4 color = ImGui::ColorConvertU32ToFloat4(item.color);
+        const ImU32 shown =
+            item.hidden ? ImGui::GetColorU32(ImVec4(color.x, color.y, color.z, 0.25f)) : item.color;
+        drawList->AddRectFilled(swatchMin, ImVec2(swatchMin.x + swatch, swatchMin.y + swatch),
+                                shown);
+        drawList->AddText(ImVec2(swatchMin.x + swatch + kLabelGap, y + 1),
+                          ImGui::GetColorU32(item.hidden ? ImGuiCol_TextDisabled : ImGuiCol_Text),
+                          item.label.c_str());
+        y += rowHeight;
+    }
+    drawList->PopClipRect();
+}
+
+// The values under the mouse, in the bottom-right corner of the plot area.
+void drawMousePosition(const Context& ctx, ImDrawList* drawList) {
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    if (!ctx.hovered || !ctx.plotArea.Contains(mouse)) {
+        return;
+    }
+    const std::string text = formatValue(ctx.formats[0].c_str(), ctx.lineView.x.toValue(mouse.x)) +
+                             ", " +
+                             formatValue(ctx.formats[1].c_str(), ctx.lineView.y.toValue(mouse.y));
+    const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+    drawList->AddText(ImVec2(ctx.plotArea.Max.x - size.x - kLegendInset,
+                             ctx.plotArea.Max.y - size.y - kLegendInset),
+                      ImGui::GetColorU32(ImGuiCol_Text), text.c_str());
+}
+
+void drawBox(const Context& ctx, ImDrawList* drawList) {
+    const PlotState& plot = *ctx.plot;
+    if (plot.gesture != PlotState::Gesture::Box) {
+        return;
+    }
+    const ImVec2 end = ImClamp(ImGui::GetIO().MousePos, ctx.plotArea.Min, ctx.plotArea.Max);
+    const ImVec2 min(std::min(plot.boxStart.x, end.x), std::min(plot.boxStart.y, end.y));
+    const ImVec2 max(std::max(plot.boxStart.x, end.x), std::max(plot.boxStart.y, end.y));
+    drawList->AddRectFilled(min, max, ImGui::GetColorU32(ImGuiCol_Text, 0.10f));
+    drawList->AddRect(min, max, ImGui::GetColorU32(ImGuiCol_Text, 0.60f));
+}
+
+// Draws this frame's lines with what is left of the vertex limit, thinning the largest
+// lines first when they do not all fit.
+void drawLines(Context& ctx, ImDrawList* drawList) {
+    const int used = static_cast<int>(drawList->_VtxCurrentIdx);
+    std::size_t budget = static_cast<std::size_t>(std::max(0, kPlotVertexLimit - used));
+    const ImDrawListFlags flags = drawList->Flags;
+    const float fringe = drawList->_FringeScale;
+
+    std::vector<std::pair<std::size_t, std::size_t>> bySize;  // (vertices, line)
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < ctx.lineCount; ++i) {
+        const PendingLine& line = ctx.lines[i];
+        const std::size_t vertices = lineVertices(line.polyline, flags, fringe, line.weight);
+        bySize.emplace_back(vertices, i);
+        total += vertices;
+    }
+    if (total > budget) {
+        std::sort(bySize.begin(), bySize.end());
+        std::size_t left = bySize.size();
+        for (const auto& [vertices, i] : bySize) {
+            const std::size_t share = budget / left--;
+            PendingLine& line = ctx.lines[i];
+            if (vertices > share) {
+                const auto perPoint =
+                    static_cast<std::size_t>(verticesPerPoint(flags, fringe, line.weight));
+                thinLine(line.polyline, ctx.lineView.clipLeft, ctx.lineView.clipRight,
+                         share / perPoint);
+            }
+            budget -= std::min(budget, lineVertices(line.polyline, flags, fringe, line.weight));
+        }
+    }
+
+    int points = 0;
+    drawList->PushClipRect(ctx.plotArea.Min, ctx.plotArea.Max, true);
+    for (std::size_t i = 0; i < ctx.lineCount; ++i) {
+        const PendingLine& line = ctx.lines[i];
+        const Polyline& polyline = line.polyline;
+        for (std::size_t s = 0; s < polyline.segmentEnds.size(); ++s) {
+            const int begin = polyline.segmentBegin(s);
+            const int count = polyline.segmentEnds[s] - begin;
+            if (count >= 2) {
+                drawList->AddPolyline(polyline.points.data() + begin, count, line.color, 0,
+                                      line.weight);
+                points += count;
+            }
+        }
+    }
+    drawList->PopClipRect();
+    ctx.plot->linePointsDrawn = points;
+}
+
+}  // namespace
 
 Context* CreateContext() {
     auto* context = new Context();
@@ -27,5 +457,139 @@ void DestroyContext(Context* context) {
 }
 
 Context* GetCurrentContext() { return currentContext; }
+
+const PlotState* FindPlot(ImGuiID id) {
+    const Context& ctx = current();
+    const auto found = ctx.plots.find(id);
+    return found == ctx.plots.end() ? nullptr : &found->second;
+}
+
+bool BeginPlot(const char* title, const ImVec2& size) {
+    Context& ctx = current();
+    IM_ASSERT(!ctx.inPlot && "BeginPlot without EndPlot");
+    if (ImGui::GetCurrentWindow()->SkipItems) {
+        return false;
+    }
+    const ImGuiID id = ImGui::GetID(title);
+    const ImVec2 frameSize = ImGui::CalcItemSize(size, kDefaultWidth, kDefaultHeight);
+    if (!ImGui::IsRectVisible(frameSize)) {
+        ImGui::Dummy(frameSize);
+        return false;
+    }
+    if (!ImGui::BeginChild(id, frameSize, false,
+                           ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
+        ImGui::EndChild();
+        return false;
+    }
+    ctx.inPlot = true;
+    ctx.locked = false;
+    ctx.plot = &ctx.plots[id];
+    ctx.title = title;
+    ctx.formats[0] = ctx.formats[1] = "%g";
+    ctx.frame = ImGui::GetCurrentWindow()->Rect();
+    ctx.items.clear();
+    ctx.lineCount = 0;
+    ctx.fitX = Extents();
+    ctx.fitY = Extents();
+    ctx.nextColorSet = false;
+    ctx.nextWeight = -1.0f;
+    return true;
+}
+
+void SetupAxisFormat(Axis axis, const char* format) {
+    Context& ctx = current();
+    IM_ASSERT(ctx.inPlot && !ctx.locked && "SetupAxisFormat belongs before the plot's lines");
+    ctx.formats[axis == Axis::X1 ? 0 : 1] = isValueFormat(format) ? format : "%g";
+}
+
+void SetAxes(Axis x, Axis y) {
+    IM_ASSERT(current().inPlot);
+    IM_ASSERT(x == Axis::X1 && y == Axis::Y1 && "a plot has one x and one y axis");
+    (void)x;
+    (void)y;
+}
+
+void SetNextLineStyle(const ImVec4& color, float weight) {
+    Context& ctx = current();
+    const auto unit = [](float c) { return std::isnan(c) ? 0.0f : std::clamp(c, 0.0f, 1.0f); };
+    ctx.nextColorSet = true;
+    ctx.nextColor = ImGui::ColorConvertFloat4ToU32(
+        ImVec4(unit(color.x), unit(color.y), unit(color.z), unit(color.w)));
+    ctx.nextWeight = weight;
+}
+
+void PlotLine(const char* label, const float* xs, const float* ys, int count, int flags, int offset,
+              int stride) {
+    (void)flags;
+    Context& ctx = current();
+    IM_ASSERT(ctx.inPlot && "PlotLine outside BeginPlot/EndPlot");
+    lock(ctx);
+    const Item& item = itemFor(ctx, label);
+    const ImU32 color = ctx.nextColorSet ? ctx.nextColor : item.color;
+    const float weight = ctx.nextWeight >= 0.0f ? ctx.nextWeight : 1.0f;
+    ctx.nextColorSet = false;
+    ctx.nextWeight = -1.0f;
+    if (item.hidden || count <= 0 || xs == nullptr || ys == nullptr) {
+        return;
+    }
+    const LineSource source{xs, ys, count, offset, stride};
+    if (ctx.plot->view.pendingFit() != kNoAxis) {
+        includeLine(source, ctx.fitX, ctx.fitY);
+    }
+    if (!hasArea(ctx.plotArea)) {
+        return;
+    }
+    if (ctx.lineCount == ctx.lines.size()) {
+        ctx.lines.emplace_back();
+    }
+    PendingLine& line = ctx.lines[ctx.lineCount++];
+    line.polyline.clear();
+    line.color = color;
+    line.weight = weight;
+    decimateLine(source, ctx.lineView, line.polyline);
+}
+
+void EndPlot() {
+    Context& ctx = current();
+    IM_ASSERT(ctx.inPlot && "EndPlot without BeginPlot");
+    lock(ctx);
+    PlotState& plot = *ctx.plot;
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+
+    // Everything but the lines goes into the upper channel first, so that the lines know
+    // how many vertices are left for them.
+    drawList->ChannelsSplit(2);
+    drawList->ChannelsSetCurrent(1);
+    drawLabels(ctx, drawList);
+    if (hasArea(ctx.plotArea)) {
+        drawLegend(ctx, drawList);
+        drawMousePosition(ctx, drawList);
+        drawBox(ctx, drawList);
+    }
+    drawList->ChannelsSetCurrent(0);
+    drawList->AddRectFilled(ctx.frame.Min, ctx.frame.Max, ImGui::GetColorU32(ImGuiCol_FrameBg),
+                            ImGui::GetStyle().FrameRounding);
+    if (hasArea(ctx.plotArea)) {
+        drawGrid(ctx, drawList);
+        drawLines(ctx, drawList);
+    }
+    drawList->ChannelsMerge();
+
+    if (plot.view.pendingFit() != kNoAxis) {
+        plot.view.fit(ctx.fitX, ctx.fitY);
+    }
+    plot.laidOut = true;
+    plot.frame = ctx.frame;
+    plot.plotArea = ctx.plotArea;
+    plot.xAxisArea = ctx.xAxisArea;
+    plot.yAxisArea = ctx.yAxisArea;
+    plot.lastFrame = ImGui::GetFrameCount();
+    plot.vertices = static_cast<int>(drawList->_VtxCurrentIdx);
+
+    ImGui::EndChild();
+    ctx.inPlot = false;
+    ctx.locked = false;
+    ctx.plot = nullptr;
+}
 
 }  // namespace trelvo::plot

@@ -1,5 +1,25 @@
 #pragma once
 
+// Line plots drawn with Dear ImGui. Immediate mode like the GUI library itself: every frame
+// a plot is begun, given its axis formats and lines, and ended; what lasts between frames
+// (the axis ranges, hidden lines) is kept by the plotting context under the plot's ImGui
+// identity.
+//
+//   if (plot::BeginPlot("Звук", ImVec2(-1, 0))) {
+//       plot::SetupAxisFormat(plot::Axis::X1, "%g мс");
+//       plot::SetupAxisFormat(plot::Axis::Y1, "%g db");
+//       plot::SetAxes(plot::Axis::X1, plot::Axis::Y1);
+//       plot::SetNextLineStyle(ImVec4(1, 0, 0, 2), 2.0f);
+//       plot::PlotLine("Шум", xs, ys, count, 0, offset, stride);
+//       plot::EndPlot();
+//   }
+//
+// Each plot draws into a child window of its own, so one plot's vertices never crowd
+// another's, and keeps its own vertex count within what 16-bit indices can address however
+// many points it is given.
+
+#include <imgui.h>
+
 namespace trelvo::plot {
 
 // The plotting context. Create it after the GUI context and destroy it before; creating one
@@ -9,5 +29,40 @@ struct Context;
 Context* CreateContext();
 void DestroyContext(Context* context = nullptr);
 Context* GetCurrentContext();
+
+// A plot's axes: one horizontal and one vertical.
+enum class Axis { X1, Y1 };
+
+// Begins a plot titled `title` (text after "##" is not shown but still identifies the plot).
+// A size of 0 on either side takes the default (400 by 300 pixels), a negative width or
+// height the space available less its magnitude, so (-1, 0) is the full width and the
+// default height. Returns false when the plot is scrolled or clipped out of view; only when
+// it returns true must the plot's setup, lines and EndPlot follow.
+bool BeginPlot(const char* title, const ImVec2& size = ImVec2(-1, 0));
+void EndPlot();
+
+// The printf format of an axis's tick labels and mouse position: one double conversion
+// (%g, %f, %e, %a) with any text around it, for example "%g мс". Anything else is shown
+// with "%g". Give it before the plot's first line.
+void SetupAxisFormat(Axis axis, const char* format);
+
+// The axes the following lines are drawn against. A plot has X1 and Y1 only.
+void SetAxes(Axis x, Axis y);
+
+// The colour (RGBA, each component clamped to [0, 1]) and width in pixels of the next line.
+// Without it a line takes the next colour of the plot's palette and a width of 1 pixel.
+void SetNextLineStyle(const ImVec4& color, float weight = 1.0f);
+
+// Line flags. None are defined: pass 0.
+enum LineFlags : int { LineFlags_None = 0 };
+
+// Draws a line through `count` points and lists it in the legend under `label`. Point i is
+// the element (offset + i) mod count of the arrays, element e of `xs` being the float at
+// byte (e * stride) from `xs`, and likewise for `ys`: a full ring buffer whose oldest element
+// is at `offset` is drawn in time order. A point with a NaN or infinite coordinate is left
+// out and breaks the line. Lines with the same label share a legend entry. The data is only
+// read during the call.
+void PlotLine(const char* label, const float* xs, const float* ys, int count, int flags = 0,
+              int offset = 0, int stride = static_cast<int>(sizeof(float)));
 
 }  // namespace trelvo::plot

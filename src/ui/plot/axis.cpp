@@ -1,0 +1,154 @@
+#include "ui/plot/axis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace trelvo::plot {
+
+namespace {
+
+// Views narrower than this fraction of their magnitude only show float rounding.
+constexpr double kRelativeResolution = 1e-6;
+constexpr double kSmallestSize = 1e-300;
+constexpr double kLargestSize = 1e300;
+
+double smallestSizeAt(double a, double b) {
+    return std::max(kSmallestSize, kRelativeResolution * std::max(std::fabs(a), std::fabs(b)));
+}
+
+}  // namespace
+
+bool isUsableRange(const Range& r) {
+    if (!std::isfinite(r.min) || !std::isfinite(r.max) || !(r.min < r.max)) {
+        return false;
+    }
+    const double size = r.size();
+    return std::isfinite(size) && size <= kLargestSize && size >= smallestSizeAt(r.min, r.max);
+}
+
+Range constrainRange(const Range& proposed, const Range& current) {
+    return isUsableRange(proposed) ? proposed : current;
+}
+
+Range panRange(const AxisMap& map, double fromPixel, double toPixel) {
+    const double shift = map.toValue(fromPixel) - map.toValue(toPixel);
+    return {map.range.min + shift, map.range.max + shift};
+}
+
+Range zoomRange(const AxisMap& map, double pixel, double factor) {
+    const double anchor = map.toValue(pixel);
+    return {anchor - (anchor - map.range.min) * factor, anchor + (map.range.max - anchor) * factor};
+}
+
+double wheelZoomFactor(float notches) { return std::pow(0.8, static_cast<double>(notches)); }
+
+Range rangeBetween(const AxisMap& map, double pixelA, double pixelB) {
+    const double a = map.toValue(pixelA);
+    const double b = map.toValue(pixelB);
+    return {std::min(a, b), std::max(a, b)};
+}
+
+void Extents::include(double value) {
+    if (!std::isfinite(value)) {
+        return;
+    }
+    if (empty()) {
+        min_ = max_ = value;
+        return;
+    }
+    min_ = std::min(min_, value);
+    max_ = std::max(max_, value);
+}
+
+Range Extents::fitted() const {
+    Range r{min_, max_};
+    if (isUsableRange(r)) {
+        return r;
+    }
+    const double center = min_ / 2 + max_ / 2;
+    const double half = std::max(0.5, smallestSizeAt(min_, max_));
+    return {center - half, center + half};
+}
+
+double niceStep(double range, int maxIntervals) {
+    const double raw = range / std::max(1, maxIntervals);
+    const double base = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double multiple : {1.0, 2.0, 5.0}) {
+        if (multiple * base >= raw * (1 - 1e-9)) {
+            return multiple * base;
+        }
+    }
+    return 10.0 * base;
+}
+
+std::vector<double> tickValues(const Range& r, double step) {
+    std::vector<double> ticks;
+    if (!(step > 0) || !std::isfinite(step)) {
+        return ticks;
+    }
+    const double first = std::ceil(r.min / step - 1e-9);
+    const double last = std::floor(r.max / step + 1e-9);
+    if (!(last - first < 1000)) {
+        return ticks;  // a step this fine for the range is a caller's mistake
+    }
+    for (double k = first; k <= last; k += 1) {
+        const double value = k * step;
+        ticks.push_back(value == 0.0 ? 0.0 : value);  // never minus zero
+    }
+    return ticks;
+}
+
+bool isValueFormat(const char* format) {
+    if (format == nullptr) {
+        return false;
+    }
+    int conversions = 0;
+    for (const char* p = format; *p != '\0'; ++p) {
+        if (*p != '%') {
+            continue;
+        }
+        ++p;
+        if (*p == '%') {
+            continue;
+        }
+        while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr) {
+            ++p;
+        }
+        while (*p >= '0' && *p <= '9') {
+            ++p;
+        }
+        if (*p == '.') {
+            ++p;
+            while (*p >= '0' && *p <= '9') {
+                ++p;
+            }
+        }
+        if (*p == '\0' || std::strchr("eEfFgGaA", *p) == nullptr) {
+            return false;
+        }
+        ++conversions;
+    }
+    return conversions == 1;
+}
+
+std::string formatValue(const char* format, double value) {
+    if (!isValueFormat(format)) {
+        format = "%g";
+    }
+    char buffer[64];
+    const int length = std::snprintf(buffer, sizeof(buffer), format, value);
+    if (length < 0) {
+        return {};
+    }
+    if (static_cast<std::size_t>(length) < sizeof(buffer)) {
+        return std::string(buffer, static_cast<std::size_t>(length));
+    }
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, value);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+}  // namespace trelvo::plot

@@ -1,0 +1,83 @@
+#pragma once
+
+// The arithmetic of one plot axis: value ranges, the map between values and pixels, zooming
+// and panning, fitting to data, tick steps and tick labels. No GUI calls.
+
+#include <string>
+#include <vector>
+
+namespace trelvo::plot {
+
+// The values an axis shows, from `min` at one end to `max` at the other.
+struct Range {
+    double min = 0.0;
+    double max = 1.0;
+
+    double size() const { return max - min; }
+    bool operator==(const Range&) const = default;
+};
+
+// Whether `r` can be shown: both ends finite, `min` below `max`, and no narrower than a
+// millionth of its magnitude (narrower views only show the data's float rounding) nor wider
+// than 1e300.
+bool isUsableRange(const Range& r);
+
+// `proposed` when it is usable, otherwise `current`: a zoom or pan that would make the view
+// unusable is refused rather than clamped.
+Range constrainRange(const Range& proposed, const Range& current);
+
+// A linear map from axis values to screen pixels: `range.min` lands on `pixelMin` and
+// `range.max` on `pixelMax`. A vertical axis has pixelMin below pixelMax on the screen, that
+// is at the larger y coordinate.
+struct AxisMap {
+    Range range;
+    double pixelMin = 0.0;
+    double pixelMax = 1.0;
+
+    double scale() const { return (pixelMax - pixelMin) / range.size(); }
+    double toPixel(double value) const { return pixelMin + (value - range.min) * scale(); }
+    double toValue(double pixel) const { return range.min + (pixel - pixelMin) / scale(); }
+};
+
+// The range after the content under `fromPixel` has been dragged to `toPixel`.
+Range panRange(const AxisMap& map, double fromPixel, double toPixel);
+
+// The range zoomed by `factor` about the value under `pixel`, which stays where it is:
+// a factor below 1 zooms in.
+Range zoomRange(const AxisMap& map, double pixel, double factor);
+
+// The zoom factor for `notches` of the mouse wheel (positive: away from the user, zooms in).
+double wheelZoomFactor(float notches);
+
+// The range between the values under two pixels, in either order.
+Range rangeBetween(const AxisMap& map, double pixelA, double pixelB);
+
+// The smallest and largest finite value seen. Infinities and NaN are left out.
+class Extents {
+public:
+    void include(double value);
+    bool empty() const { return min_ > max_; }
+    // The range that shows every value seen: their extent, widened evenly when it is too
+    // narrow to show (a single value gets 0.5 on either side). Only valid when not empty.
+    Range fitted() const;
+
+private:
+    double min_ = 1.0;
+    double max_ = 0.0;
+};
+
+// The smallest step of the form 1, 2 or 5 times a power of ten that cuts `range` into at
+// most `maxIntervals` intervals.
+double niceStep(double range, int maxIntervals);
+
+// The multiples of `step` inside `r`, in increasing order; zero is plus zero.
+std::vector<double> tickValues(const Range& r, double step);
+
+// Whether `format` is a printf format for exactly one double (%e, %f, %g, %a and their
+// capitals, with flags, width and precision) plus any text and "%%".
+bool isValueFormat(const char* format);
+
+// `value` printed with `format`, or with "%g" when the format is not a value format.
+std::string formatValue(const char* format, double value);
+
+}  // namespace trelvo::plot

@@ -1,0 +1,169 @@
+#include "ui/plot/axis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace trelvo::plot {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(NiceStep, IsOneTwoOrFiveTimesAPowerOfTenCoveringTheRange) {
+    struct Case {
+        double range;
+        int intervals;
+        double step;
+    };
+    const Case cases[] = {
+        {1.0, 5, 0.2},      {1.0, 10, 0.1},    {1.0, 4, 0.5},     {10.0, 4, 5.0},
+        {100.0, 3, 50.0},   {7.0, 7, 1.0},     {0.003, 3, 0.001}, {60000.0, 10, 10000.0},
+        {2e6, 8, 500000.0}, {3.7e-7, 4, 1e-7}, {9.0, 1, 10.0},    {1.0, 0, 1.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(niceStep(c.range, c.intervals), c.step)
+            << "range " << c.range << ", intervals " << c.intervals;
+        EXPECT_LE(c.range / niceStep(c.range, c.intervals), std::max(1, c.intervals) + 1e-9);
+    }
+}
+
+TEST(TickValues, AreTheMultiplesOfTheStepInsideTheRangeEndsIncluded) {
+    const std::vector<double> ticks = tickValues({0.0, 1.0}, 0.2);
+    ASSERT_EQ(ticks.size(), 6u);
+    EXPECT_DOUBLE_EQ(ticks.front(), 0.0);
+    EXPECT_DOUBLE_EQ(ticks[3], 0.6);
+    EXPECT_DOUBLE_EQ(ticks.back(), 1.0);
+
+    const std::vector<double> symmetric = tickValues({-0.3, 0.3}, 0.1);
+    ASSERT_EQ(symmetric.size(), 7u);
+    EXPECT_DOUBLE_EQ(symmetric.front(), -0.3);
+    EXPECT_DOUBLE_EQ(symmetric.back(), 0.3);
+}
+
+TEST(TickValues, ZeroIsPrintedAsZeroAndNonsenseStepsGiveNoTicks) {
+    // The first multiple of 20 above -17.5 is minus zero, which "%g" prints as "-0".
+    const std::vector<double> ticks = tickValues({-17.5, 42.0}, 20.0);
+    EXPECT_EQ(ticks, (std::vector<double>{0.0, 20.0, 40.0}));
+    EXPECT_EQ(formatValue("%g мс", ticks.front()), "0 мс");
+    EXPECT_TRUE(tickValues({0.0, 1.0}, 0.0).empty());
+    EXPECT_TRUE(tickValues({0.0, 1.0}, kNaN).empty());
+    EXPECT_TRUE(tickValues({0.0, 1e9}, 1.0).empty());
+}
+
+TEST(FormatValue, PrintsWithTheAxisFormatOrFallsBackToPlainG) {
+    struct Case {
+        const char* format;
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"%g мс", 1500.0, "1500 мс"},
+        {"%g метры", -2.5, "-2.5 метры"},
+        {"%g м/c^2", 0.25, "0.25 м/c^2"},
+        {"%g grd/s^2", 1e-7, "1e-07 grd/s^2"},
+        {"%g db", -kInf, "-inf db"},
+        {"%+08.2f%%", 12.345, "+0012.35%"},
+        {"t=%.1e", 1234.0, "t=1.2e+03"},
+        {"%d", 3.0, "3"},     // an int conversion would read garbage
+        {"%s", 3.0, "3"},     // and a string one would crash
+        {"%g %g", 3.0, "3"},  // two conversions, one value
+        {"no value", 3.0, "3"},
+        {"%lg", 3.0, "3"},  // length modifiers are not needed for a double
+        {"%*g", 3.0, "3"},  // nor a width taken from the arguments
+        {"100%", 3.0, "3"},
+        {nullptr, 3.0, "3"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatValue(c.format, c.value), c.text) << (c.format ? c.format : "null");
+    }
+    EXPECT_EQ(formatValue("%.80f", 1.0).size(), 82u);
+}
+
+TEST(Ranges, UsableOnlyWhenFiniteOrderedAndWithinResolution) {
+    struct Case {
+        Range range;
+        bool usable;
+    };
+    const Case cases[] = {
+        {{0.0, 1.0}, true},       {{-1e-20, 1e-20}, true},   {{1.0, 1.0}, false},
+        {{1.0, 0.0}, false},      {{kNaN, 1.0}, false},      {{0.0, kInf}, false},
+        {{-kInf, 0.0}, false},    {{1e6, 1e6 + 0.1}, false}, {{1e6, 1e6 + 10.0}, true},
+        {{-1e300, 1e300}, false}, {{-3e38, 3e38}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isUsableRange(c.range), c.usable) << c.range.min << " .. " << c.range.max;
+        const Range current{5.0, 6.0};
+        EXPECT_EQ(constrainRange(c.range, current), c.usable ? c.range : current);
+    }
+}
+
+TEST(AxisMap, ZoomKeepsTheValueUnderTheCursorAndPanFollowsTheMouse) {
+    const AxisMap horizontal{{0.0, 100.0}, 0.0, 1000.0};
+    const Range zoomed = zoomRange(horizontal, 250.0, 0.5);
+    EXPECT_DOUBLE_EQ(zoomed.min, 12.5);
+    EXPECT_DOUBLE_EQ(zoomed.max, 62.5);
+    EXPECT_DOUBLE_EQ((AxisMap{zoomed, 0.0, 1000.0}.toValue(250.0)), 25.0);
+    const Range out = zoomRange(horizontal, 1000.0, 2.0);
+    EXPECT_DOUBLE_EQ(out.min, -100.0);
+    EXPECT_DOUBLE_EQ(out.max, 100.0);
+
+    // Dragging the content 100 pixels to the right shows what was left of it.
+    const Range panned = panRange(horizontal, 500.0, 600.0);
+    EXPECT_DOUBLE_EQ(panned.min, -10.0);
+    EXPECT_DOUBLE_EQ(panned.max, 90.0);
+
+    // On a vertical axis the larger values are higher up, at smaller pixel y.
+    const AxisMap vertical{{0.0, 10.0}, 300.0, 0.0};
+    EXPECT_DOUBLE_EQ(vertical.toPixel(10.0), 0.0);
+    const Range up = panRange(vertical, 150.0, 120.0);
+    EXPECT_DOUBLE_EQ(up.min, -1.0);
+    EXPECT_DOUBLE_EQ(up.max, 9.0);
+    EXPECT_DOUBLE_EQ((AxisMap{up, 300.0, 0.0}.toValue(120.0)), 5.0);
+
+    const Range box = rangeBetween(vertical, 270.0, 30.0);
+    EXPECT_DOUBLE_EQ(box.min, 1.0);
+    EXPECT_DOUBLE_EQ(box.max, 9.0);
+}
+
+TEST(WheelZoomFactor, ZoomsInAwayFromTheUserAndUndoesItselfBack) {
+    EXPECT_LT(wheelZoomFactor(1.0f), 1.0);
+    EXPECT_GT(wheelZoomFactor(-1.0f), 1.0);
+    EXPECT_DOUBLE_EQ(wheelZoomFactor(0.0f), 1.0);
+    EXPECT_DOUBLE_EQ(wheelZoomFactor(1.0f) * wheelZoomFactor(-1.0f), 1.0);
+}
+
+TEST(Extents, LeaveOutNonFiniteValuesAndWidenSingleValues) {
+    Extents e;
+    EXPECT_TRUE(e.empty());
+    for (const double v : {kNaN, kInf, -kInf}) {
+        e.include(v);
+    }
+    EXPECT_TRUE(e.empty());
+    for (const double v : {3.0, kNaN, -2.0, -kInf, 7.5, kInf}) {
+        e.include(v);
+    }
+    EXPECT_EQ(e.fitted(), (Range{-2.0, 7.5}));
+
+    Extents single;
+    single.include(4.0);
+    single.include(4.0);
+    EXPECT_EQ(single.fitted(), (Range{3.5, 4.5}));
+
+    // Values too close to show apart are widened to a range that can be shown.
+    Extents close;
+    close.include(1e9);
+    close.include(1e9 + 1e-3);
+    EXPECT_TRUE(isUsableRange(close.fitted()));
+    EXPECT_LE(close.fitted().min, 1e9);
+    EXPECT_GE(close.fitted().max, 1e9 + 1e-3);
+
+    Extents huge;
+    huge.include(-3.4e38);
+    huge.include(3.4e38);
+    EXPECT_EQ(huge.fitted(), (Range{-3.4e38, 3.4e38}));
+}
+
+}  // namespace
+}  // namespace trelvo::plot

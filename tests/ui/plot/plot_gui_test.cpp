@@ -1,0 +1,431 @@
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support/gui_harness.h"
+#include "ui/plot/line.h"
+#include "ui/plot/plot.h"
+#include "ui/plot/plot_internal.h"
+
+namespace trelvo::plot {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// The graph panel's point layout: the value first, the position second.
+struct SeriesPoint {
+    float value;
+    float position;
+};
+
+struct Line {
+    std::string label;
+    std::vector<SeriesPoint> points;
+    ImVec4 color{1, 0, 0, 2};
+    int offset = 0;
+};
+
+std::vector<SeriesPoint> wave(int n, float xScale, float amplitude) {
+    std::vector<SeriesPoint> points(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        points[static_cast<std::size_t>(i)] = {amplitude * std::sin(static_cast<float>(i) * 0.01f),
+                                               static_cast<float>(i) * xScale};
+    }
+    return points;
+}
+
+ImVec2 center(const ImRect& r) { return r.GetCenter(); }
+
+class PlotGui : public ::testing::Test {
+protected:
+    // One frame: a full-display window, as the main panel is, with `body` inside.
+    void frame(const std::function<void()>& body) { gui.frame(hosted(body)); }
+
+    static std::function<void()> hosted(std::function<void()> body) {
+        return [body] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+            ImGui::Begin("Host", nullptr,
+                         ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
+            body();
+            ImGui::End();
+        };
+    }
+
+    // Draws a plot as the graph panel does and returns its identity.
+    static ImGuiID drawPlot(const char* title, const std::vector<Line>& lines,
+                            bool* begun = nullptr) {
+        const ImGuiID id = ImGui::GetID(title);
+        const bool shown = BeginPlot(title, ImVec2(-1, 0));
+        if (begun != nullptr) {
+            *begun = shown;
+        }
+        if (shown) {
+            SetupAxisFormat(Axis::X1, "%g мс");
+            SetupAxisFormat(Axis::Y1, "%g м/c^2");
+            SetAxes(Axis::X1, Axis::Y1);
+            for (const Line& line : lines) {
+                SetNextLineStyle(line.color, 2.0f);
+                const SeriesPoint* p = line.points.empty() ? nullptr : line.points.data();
+                PlotLine(line.label.c_str(), p != nullptr ? &p->position : nullptr,
+                         p != nullptr ? &p->value : nullptr, static_cast<int>(line.points.size()),
+                         0, line.offset, sizeof(SeriesPoint));
+            }
+            EndPlot();
+        }
+        return id;
+    }
+
+    const PlotState& state(ImGuiID id) {
+        const PlotState* found = FindPlot(id);
+        EXPECT_NE(found, nullptr);
+        return *found;
+    }
+
+    test::GuiHarness gui;
+};
+
+TEST_F(PlotGui, FitsAllFiniteDataWhenItFirstAppearsAndShowsZeroToOneWhenEmpty) {
+    std::vector<SeriesPoint> points = wave(100, 10.0f, 2.0f);  // x 0..990, y within ±2
+    points[10].value = kNaN;
+    points[20].value = -kInf;  // a silent sound sample
+    points[30].position = kInf;
+    points[40] = {1e30f, kNaN};
+    const std::vector<Line> lines = {{"Шум", points}};
+    const std::vector<Line> empty = {{"Ничего", {}}};
+    ImGuiID id = 0;
+    ImGuiID emptyId = 0;
+    const auto draw = [&] {
+        id = drawPlot("Звук", lines);
+        emptyId = drawPlot("Пусто", empty);
+    };
+    frame(draw);
+    frame(draw);
+
+    Extents x;
+    Extents y;
+    for (const SeriesPoint& p : points) {
+        if (std::isfinite(p.position) && std::isfinite(p.value)) {
+            x.include(p.position);
+            y.include(p.value);
+        }
+    }
+    EXPECT_EQ(state(id).view.x(), (Range{0.0, 990.0}));
+    EXPECT_EQ(state(id).view.y(), y.fitted());
+    EXPECT_LT(state(id).view.y().size(), 4.0);
+    EXPECT_EQ(state(emptyId).view.x(), (Range{0.0, 1.0}));
+    EXPECT_EQ(state(emptyId).view.y(), (Range{0.0, 1.0}));
+    EXPECT_EQ(state(emptyId).legend.size(), 1u);  // the empty line is still listed
+}
+
+TEST_F(PlotGui, DragPansAndDoubleClickFitsAgain) {
+    const std::vector<Line> lines = {{"Ускорение X", wave(1000, 1.0f, 1.0f)}};
+    ImGuiID id = 0;
+    const auto draw = hosted([&] { id = drawPlot("Акселерация", lines); });
+    gui.frame(draw);
+    gui.frame(draw);
+    const Range fittedX = state(id).view.x();
+    const Range fittedY = state(id).view.y();
+    const ImRect area = state(id).plotArea;
+    const double unitsPerPixel = fittedX.size() / area.GetWidth();
+
+    gui.drag(center(area), ImVec2(center(area).x + 100, center(area).y - 40), draw);
+    EXPECT_NEAR(state(id).view.x().min, fittedX.min - 100 * unitsPerPixel, 1e-6 * fittedX.size());
+    EXPECT_LT(state(id).view.y().min, fittedY.min);  // content up: lower values come in
+
+    gui.doubleClick(center(area), draw);
+    gui.frame(draw);
+    EXPECT_EQ(state(id).view.x(), fittedX);
+    EXPECT_EQ(state(id).view.y(), fittedY);
+
+    // Dragging an axis pans it alone, and a double click on it fits it alone.
+    gui.drag(center(state(id).yAxisArea), ImVec2(center(area).x + 300, center(area).y + 30), draw);
+    EXPECT_EQ(state(id).view.x(), fittedX);
+    EXPECT_GT(state(id).view.y().min, fittedY.min);
+    gui.drag(center(area), ImVec2(center(area).x - 50, center(area).y - 50), draw);
+    gui.doubleClick(center(state(id).xAxisArea), draw);
+    gui.frame(draw);
+    EXPECT_EQ(state(id).view.x(), fittedX);
+    EXPECT_NE(state(id).view.y(), fittedY);
+}
+
+TEST_F(PlotGui, WheelZoomsAboutTheCursorWithoutScrollingTheWindow) {
+    const std::vector<Line> lines = {{"Наклон по оси X", wave(1000, 1.0f, 1.0f)}};
+    ImGuiID id = 0;
+    const auto draw = hosted([&] {
+        id = drawPlot("Наклон", lines);
+        ImGui::Dummy(ImVec2(10, 3000));  // the window can scroll
+    });
+    for (int i = 0; i < 3; ++i) {
+        gui.frame(draw);  // fitted, and the window's scroll bar in place
+    }
+    const PlotView fitted = state(id).view;
+    const ImRect area = state(id).plotArea;
+    // On whole pixels, as ImGui rounds the mouse position down.
+    const ImVec2 at = ImFloor(
+        ImVec2(area.Min.x + area.GetWidth() * 0.25f, area.Min.y + area.GetHeight() * 0.75f));
+    const double xUnder = AxisMap{fitted.x(), area.Min.x, area.Max.x}.toValue(at.x);
+
+    gui.mouseMove(at);
+    gui.frame(draw);
+    gui.mouseWheel(1.0f);
+    gui.frame(draw);
+    EXPECT_NEAR(state(id).view.x().size(), fitted.x().size() * 0.8, 1e-9);
+    EXPECT_NEAR(state(id).view.y().size(), fitted.y().size() * 0.8, 1e-9);
+    EXPECT_NEAR((AxisMap{state(id).view.x(), area.Min.x, area.Max.x}.toValue(at.x)), xUnder, 1e-6);
+    EXPECT_EQ(ImGui::FindWindowByName("Host")->Scroll.y, 0.0f);
+
+    // Over the x axis only x zooms, over the y axis only y.
+    const PlotView before = state(id).view;
+    gui.mouseMove(center(state(id).xAxisArea));
+    gui.frame(draw);
+    gui.mouseWheel(-1.0f);
+    gui.frame(draw);
+    EXPECT_NEAR(state(id).view.x().size(), before.x().size() * 1.25, 1e-9);
+    EXPECT_EQ(state(id).view.y(), before.y());
+    gui.mouseMove(center(state(id).yAxisArea));
+    gui.frame(draw);
+    gui.mouseWheel(2.0f);
+    gui.frame(draw);
+    EXPECT_NEAR(state(id).view.x().size(), before.x().size() * 1.25, 1e-9);
+    EXPECT_NEAR(state(id).view.y().size(), before.y().size() * 0.64, 1e-9);
+    EXPECT_EQ(ImGui::FindWindowByName("Host")->Scroll.y, 0.0f);
+}
+
+TEST_F(PlotGui, RightDragZoomsToTheBox) {
+    const std::vector<Line> lines = {{"Угловое ускорение по оси X", wave(1000, 1.0f, 1.0f)}};
+    ImGuiID id = 0;
+    const auto draw = hosted([&] { id = drawPlot("Угловые ускорения", lines); });
+    gui.frame(draw);
+    gui.frame(draw);
+    const ImRect area = state(id).plotArea;
+    const AxisMap x{state(id).view.x(), area.Min.x, area.Max.x};
+    const AxisMap y{state(id).view.y(), area.Max.y, area.Min.y};
+    const ImVec2 a(area.Min.x + 100, area.Min.y + 20);
+    const ImVec2 b(area.Min.x + 400, area.Min.y + 120);
+    gui.drag(a, b, draw, ImGuiMouseButton_Right);
+    EXPECT_NEAR(state(id).view.x().min, x.toValue(a.x), 1e-9);
+    EXPECT_NEAR(state(id).view.x().max, x.toValue(b.x), 1e-9);
+    EXPECT_NEAR(state(id).view.y().min, y.toValue(b.y), 1e-9);
+    EXPECT_NEAR(state(id).view.y().max, y.toValue(a.y), 1e-9);
+}
+
+TEST_F(PlotGui, LegendClickHidesAndShowsALine) {
+    std::vector<Line> lines = {{"Ускорение X", wave(1000, 1.0f, 1.0f), {1, 0, 0, 2}},
+                               {"Ускорение Z", wave(1000, 1.0f, 50.0f), {0, 1, 0, 2}}};
+    ImGuiID id = 0;
+    const auto draw = hosted([&] { id = drawPlot("Акселерация", lines); });
+    gui.frame(draw);
+    gui.frame(draw);
+    ASSERT_EQ(state(id).legend.size(), 2u);
+    const int bothDrawn = state(id).linePointsDrawn;
+    const LegendEntry second = state(id).legend[1];
+    EXPECT_NEAR(state(id).view.y().max, 50.0, 0.5);
+
+    gui.click(center(second.rect), draw);
+    EXPECT_TRUE(state(id).view.isHidden(second.line));
+    EXPECT_FALSE(state(id).view.isHidden(state(id).legend[0].line));
+    EXPECT_LT(state(id).linePointsDrawn, bothDrawn);
+    EXPECT_GT(state(id).linePointsDrawn, 0);
+    EXPECT_EQ(state(id).legend.size(), 2u);  // still listed
+
+    // The click did not pan, and a fit leaves the hidden line out.
+    gui.doubleClick(center(state(id).plotArea), draw);
+    gui.frame(draw);
+    EXPECT_NEAR(state(id).view.y().max, 1.0, 0.01);
+
+    gui.click(center(second.rect), draw);
+    EXPECT_FALSE(state(id).view.isHidden(second.line));
+    EXPECT_EQ(state(id).linePointsDrawn, bothDrawn);
+}
+
+TEST_F(PlotGui, KeepsEachPlotsViewUnderItsIdentityFromFrameToFrame) {
+    const std::vector<Line> first = {{"Шум", wave(500, 1.0f, 1.0f)}};
+    const std::vector<Line> second = {{"Шум", wave(500, 2.0f, 3.0f)}};
+    ImGuiID ids[2] = {};
+    bool show = true;
+    const auto draw = hosted([&] {
+        if (!show) {
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            ImGui::PushID(i);
+            ids[i] = drawPlot("Звук", i == 0 ? first : second);
+            ImGui::PopID();
+        }
+    });
+    gui.frame(draw);
+    gui.frame(draw);
+    ASSERT_NE(ids[0], ids[1]);
+    EXPECT_EQ(state(ids[0]).view.x(), (Range{0.0, 499.0}));
+    EXPECT_EQ(state(ids[1]).view.x(), (Range{0.0, 998.0}));
+
+    gui.drag(center(state(ids[0]).plotArea),
+             ImVec2(center(state(ids[0]).plotArea).x - 200, center(state(ids[0]).plotArea).y),
+             draw);
+    const PlotView panned = state(ids[0]).view;
+    EXPECT_GT(panned.x().min, 0.0);
+    EXPECT_EQ(state(ids[1]).view.x(), (Range{0.0, 998.0}));
+
+    show = false;
+    for (int i = 0; i < 10; ++i) {
+        gui.frame(draw);
+    }
+    show = true;
+    gui.frame(draw);
+    EXPECT_EQ(state(ids[0]).view.x(), panned.x());
+    EXPECT_EQ(state(ids[0]).view.y(), panned.y());
+    EXPECT_EQ(state(ids[1]).view.x(), (Range{0.0, 998.0}));
+}
+
+TEST_F(PlotGui, SkipsAPlotScrolledOutOfView) {
+    const std::vector<Line> lines = {{"Шум", wave(1000, 1.0f, 1.0f)}};
+    bool begun = true;
+    float scroll = 0;
+    const auto draw = hosted([&] {
+        ImGui::SetScrollY(scroll);
+        ImGui::Dummy(ImVec2(10, 2000));
+        drawPlot("Звук", lines, &begun);
+        ImGui::Dummy(ImVec2(10, 2000));
+    });
+    gui.frame(draw);
+    gui.frame(draw);
+    EXPECT_FALSE(begun);
+    scroll = 1900;
+    gui.frame(draw);
+    gui.frame(draw);
+    EXPECT_TRUE(begun);
+}
+
+TEST_F(PlotGui, DrawsLinesInTheirStyleIntoTheirOwnWindow) {
+    const std::vector<Line> lines = {
+        {"Ускорение X", wave(1000, 1.0f, 1.0f), {1.0f, 0.0f, 0.0f, 2.0f}},
+        {"Ускорение Y", wave(1000, 1.0f, 0.5f), {0.0f, 0.0f, 1.0f, 2.0f}}};
+    ImGuiID id = 0;
+    frame([&] { id = drawPlot("Акселерация", lines); });
+    frame([&] { id = drawPlot("Акселерация", lines); });
+
+    const ImDrawList* host = ImGui::FindWindowByName("Host")->DrawList;
+    const ImDrawList* plotList = nullptr;
+    for (int i = 0; i < gui.drawData()->CmdListsCount; ++i) {
+        const ImDrawList* list = gui.drawData()->CmdLists[i];
+        if (list->VtxBuffer.Size == state(id).vertices) {
+            plotList = list;
+        }
+    }
+    ASSERT_NE(plotList, nullptr);
+    ASSERT_NE(plotList, host);
+    EXPECT_LT(host->VtxBuffer.Size, 100);
+
+    // An alpha of 2 is clamped to opaque: the lines' vertices are pure red and pure blue.
+    int red = 0;
+    int blue = 0;
+    for (const ImDrawVert& v : plotList->VtxBuffer) {
+        red += v.col == IM_COL32(255, 0, 0, 255) ? 1 : 0;
+        blue += v.col == IM_COL32(0, 0, 255, 255) ? 1 : 0;
+    }
+    EXPECT_GT(red, 1000);
+    EXPECT_GT(blue, 1000);
+}
+
+TEST_F(PlotGui, VertexCountsMatchWhatAddPolylineMakes) {
+    frame([] {
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        const ImVec2 points[] = {{10, 10}, {50, 80}, {90, 20}, {130, 70}, {170, 30}};
+        const ImDrawListFlags original = list->Flags;
+        for (const ImDrawListFlags flags :
+             {original, original & ~ImDrawListFlags_AntiAliasedLinesUseTex,
+              original &
+                  ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedLinesUseTex)}) {
+            for (const float thickness : {0.5f, 1.0f, 2.0f, 2.5f, 70.0f}) {
+                for (const int n : {1, 2, 5}) {
+                    list->Flags = flags;
+                    const unsigned before = list->_VtxCurrentIdx;
+                    list->AddPolyline(points, n, IM_COL32_WHITE, 0, thickness);
+                    EXPECT_EQ(static_cast<int>(list->_VtxCurrentIdx - before),
+                              polylineVertices(n, flags, list->_FringeScale, thickness))
+                        << "flags " << flags << " thickness " << thickness << " points " << n;
+                    EXPECT_LE(static_cast<int>(list->_VtxCurrentIdx - before),
+                              n * verticesPerPoint(flags, list->_FringeScale, thickness));
+                }
+            }
+        }
+        list->Flags = original;
+    });
+}
+
+// Five lines of a million points each at the full width of the window, as by time and as
+// by height (the cab going up and down, so x revisits every column): no draw list may reach
+// the 65,536 vertices that 16-bit indices address.
+TEST_F(PlotGui, EveryDrawListStaysWithinSixteenBitIndicesWhateverTheData) {
+    const int n = 1000000;
+    std::vector<Line> byTime;
+    std::vector<Line> byHeight;
+    const ImVec4 colors[] = {{1, 0, 0, 2}, {0, 1, 0, 2}, {0, 0, 1, 2}, {0, 1, 1, 2}, {1, 0, 1, 2}};
+    unsigned seed = 12345;
+    const auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) - 0.5f;
+    };
+    for (int l = 0; l < 5; ++l) {
+        Line time{"Линия " + std::to_string(l), std::vector<SeriesPoint>(n), colors[l], n / 3};
+        Line height = time;
+        for (int i = 0; i < n; ++i) {
+            const float value =
+                std::sin(static_cast<float>(i) * 0.001f * static_cast<float>(l + 1)) + noise();
+            const float phase = static_cast<float>(i % 40000) / 20000.0f;
+            time.points[static_cast<std::size_t>(i)] = {value, static_cast<float>(i) * 10.0f};
+            height.points[static_cast<std::size_t>(i)] = {
+                value, 50.0f * (phase < 1 ? phase : 2 - phase) + noise()};
+        }
+        byTime.push_back(std::move(time));
+        byHeight.push_back(std::move(height));
+    }
+
+    ImGuiID ids[2] = {};
+    const auto draw = hosted([&] {
+        ids[0] = drawPlot("По времени", byTime);
+        ids[1] = drawPlot("По высоте", byHeight);
+    });
+    const auto check = [&](const char* when) {
+        ImDrawData* data = gui.drawData();
+        ASSERT_GE(data->CmdListsCount, 3) << when;
+        for (int i = 0; i < data->CmdListsCount; ++i) {
+            EXPECT_LT(data->CmdLists[i]->VtxBuffer.Size, 65536) << when;
+        }
+        for (const ImGuiID id : ids) {
+            EXPECT_LE(state(id).vertices, kPlotVertexLimit) << when;
+            EXPECT_GT(state(id).linePointsDrawn, 0) << when;
+        }
+    };
+    gui.frame(draw);
+    gui.frame(draw);
+    check("fitted");
+    // By time, decimation alone keeps it small: a few points per pixel column per line.
+    EXPECT_LE(state(ids[0]).linePointsDrawn, 5 * 4 * (1280 + 20));
+
+    // Zoomed in and out about the plots' centres, and panned far to one side.
+    for (const float notches : {8.0f, -20.0f}) {
+        for (const ImGuiID id : ids) {
+            gui.mouseMove(center(state(id).plotArea));
+            gui.frame(draw);
+            gui.mouseWheel(notches);
+            gui.frame(draw);
+            check(notches > 0 ? "zoomed in" : "zoomed out");
+        }
+    }
+    gui.drag(center(state(ids[1]).plotArea),
+             ImVec2(state(ids[1]).plotArea.Max.x, center(state(ids[1]).plotArea).y), draw);
+    check("panned");
+}
+
+}  // namespace
+}  // namespace trelvo::plot
