@@ -1,9 +1,15 @@
 #include "ui/plot/line.h"
 
 #include <algorithm>
-#include <climits>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace trelvo::plot {
 
@@ -16,144 +22,345 @@ constexpr double kClipMargin = 8.0;
 // clamped point changes no visible slope, near enough for float precision.
 constexpr double kFarAway = 1e6;
 
-constexpr int kLeftOfView = INT_MIN;
-constexpr int kRightOfView = INT_MAX;
+constexpr float kFloatMax = std::numeric_limits<float>::max();
+constexpr double kDoubleMax = std::numeric_limits<double>::max();
 
-// Reduces a stream of points to what the pixel columns of a view can show. Points come in
-// as (screen x, axis y); the bucket of the current column keeps its first, lowest, highest
-// and last point until a point lands in another column. Columns start at whole pixels.
+// The next float above a finite `x`.
+float nextUp(float x) {
+    if (x == 0.0f) {
+        return std::numeric_limits<float>::denorm_min();
+    }
+    const auto bits = std::bit_cast<std::uint32_t>(x);
+    return std::bit_cast<float>(x > 0.0f ? bits + 1 : bits - 1);
+}
+
+// Reduces the points of a line to what columns of `columnWidth` pixels can show: the points
+// that land in one column one after another become the column's first, lowest, highest and
+// last point; runs of points left or right of the columns become their first and last point.
+// Columns start at whole pixels. Each stretch between non-finite points is appended to `out`
+// as a segment of its own.
+//
+// Every point is read once, so this loop is what the plot's speed rests on. Points are taken
+// four at a time where the processor has SSE2: a group whose x values lie safely inside the
+// current column and whose y values are finite only updates the column's lowest and highest
+// values, four lanes side by side. Anything else goes through the exact test point by point.
 class ColumnReducer {
 public:
-    ColumnReducer(const LineView& view, double columnWidth, Polyline& out)
-        : yMap_(view.y),
+    ColumnReducer(const LineSource& line, const LineView& view, double columnWidth, Polyline& out)
+        : line_(line),
+          view_(view),
           columnsLeft_(std::floor(view.clipLeft - kClipMargin)),
-          columnsRight_(view.clipRight + kClipMargin),
+          columnsRight_(std::ceil(view.clipRight + kClipMargin)),
+          xMin_(view.x.range.min),
+          xScale_(view.x.scale()),
+          xPerPixel_(1.0 / xScale_),
+          yMin_(view.y.range.min),
+          yScale_(view.y.scale()),
+          width_(columnWidth),
           inverseWidth_(1.0 / columnWidth),
           xLow_(view.clipLeft - kFarAway),
           xHigh_(view.clipRight + kFarAway),
           yLow_(std::min(view.y.pixelMin, view.y.pixelMax) - kFarAway),
           yHigh_(std::max(view.y.pixelMin, view.y.pixelMax) + kFarAway),
-          out_(out),
-          segmentStart_(out.points.size()) {}
+          out_(out) {}
 
-    void add(double px, double y) {
-        const int column = columnOf(px);
-        if (column == column_ && count_ > 0) {
-            last_ = {px, y};
-            if (y < low_.y) {
-                low_ = {px, y};
-                lowAt_ = count_;
-            } else if (y > high_.y) {
-                high_ = {px, y};
-                highAt_ = count_;
-            }
-            ++count_;
+    void run() {
+        if (line_.count <= 0) {
             return;
         }
-        flush();
-        column_ = column;
-        first_ = last_ = low_ = high_ = {px, y};
-        lowAt_ = highAt_ = 0;
-        count_ = 1;
-    }
-
-    // Ends the current segment: the next point starts a new one.
-    void breakLine() {
-        flush();
-        if (out_.points.size() > segmentStart_) {
-            out_.segmentEnds.push_back(static_cast<int>(out_.points.size()));
-            segmentStart_ = out_.points.size();
-        }
+        start_ = line_.element(0);
+        Bucket bucket;
+        scan(start_, line_.count, 0, bucket);
+        scan(0, start_, line_.count - start_, bucket);
+        endSegment(bucket);
     }
 
 private:
-    struct Point {
-        double x;
-        double y;
+    // The column being filled. Points are known by their number along the line. Each of the
+    // four lanes keeps the lowest and highest value it has seen and the number of the first
+    // point that had it; the point-by-point path uses lane 0.
+    struct Bucket {
+        bool open = false;
+        bool inView = false;
+        double from = 0;  // the column's pixel range
+        double to = 0;
+        float safeFrom = kFloatMax;  // x values in [safeFrom, safeTo] are surely in it
+        float safeTo = -kFloatMax;
+        int first = 0;
+        int last = 0;
+        alignas(16) float lowY[4] = {};
+        alignas(16) float highY[4] = {};
+        alignas(16) std::int32_t low[4] = {};
+        alignas(16) std::int32_t high[4] = {};
+        std::size_t segmentStart = 0;
     };
 
-    int columnOf(double px) const {
-        if (px < columnsLeft_) {
-            return kLeftOfView;
-        }
-        if (px >= columnsRight_) {
-            return kRightOfView;
-        }
-        return static_cast<int>((px - columnsLeft_) * inverseWidth_);
+    double pixelX(float x) const { return (x - xMin_) * xScale_ + view_.x.pixelMin; }
+    // About the x value at a pixel: a first guess, checked with pixelX.
+    double valueAt(double pixel) const { return xMin_ + (pixel - view_.x.pixelMin) * xPerPixel_; }
+
+    float at(const float* base, int number) const {
+        int e = start_ + number;
+        e = e >= line_.count ? e - line_.count : e;
+        return *reinterpret_cast<const float*>(reinterpret_cast<const char*>(base) +
+                                               static_cast<std::ptrdiff_t>(e) * line_.stride);
     }
 
-    void emit(const Point& p) {
-        const double sy = yMap_.toPixel(p.y);
-        out_.points.emplace_back(static_cast<float>(std::clamp(p.x, xLow_, xHigh_)),
-                                 static_cast<float>(std::clamp(sy, yLow_, yHigh_)));
-    }
-
-    void flush() {
-        if (count_ == 0) {
-            return;
-        }
-        emit(first_);
-        const bool inView = column_ != kLeftOfView && column_ != kRightOfView;
-        if (inView) {
-            const int lastAt = count_ - 1;
-            const bool lowFirst = lowAt_ < highAt_;
-            const std::pair<int, Point> middle[2] = {
-                lowFirst ? std::pair{lowAt_, low_} : std::pair{highAt_, high_},
-                lowFirst ? std::pair{highAt_, high_} : std::pair{lowAt_, low_}};
-            for (const auto& [at, point] : middle) {
-                if (at != 0 && at != lastAt) {
-                    emit(point);
+    // Elements from..to-1 of the arrays, which are the points number, number + 1, ...
+    void scan(int from, int to, int number, Bucket& b) {
+        const std::ptrdiff_t stride = line_.stride;
+        const char* xp = reinterpret_cast<const char*>(line_.xs) + from * stride;
+        const char* yp = reinterpret_cast<const char*>(line_.ys) + from * stride;
+        int e = from;
+        while (e < to) {
+#if defined(__SSE2__)
+            scanGroups(xp, yp, e, to, number, b);
+#endif
+            // The group that left the fast path, point by point up to the point that left
+            // the column.
+            const int stop = std::min(to, e + 4);
+            while (e < stop) {
+                const bool stayed = add(*reinterpret_cast<const float*>(xp),
+                                        *reinterpret_cast<const float*>(yp), number, b);
+                ++e;
+                ++number;
+                xp += stride;
+                yp += stride;
+                if (!stayed) {
+                    break;
                 }
             }
         }
-        if (count_ > 1) {
-            emit(last_);
-        }
-        count_ = 0;
     }
 
-    const AxisMap yMap_;
+#if defined(__SSE2__)
+    // Takes groups of four points while they stay in the open column.
+    void scanGroups(const char*& xp, const char*& yp, int& e, int to, int& number,
+                    Bucket& b) const {
+        const std::ptrdiff_t stride = line_.stride;
+        const __m128 safeFrom = _mm_set1_ps(b.safeFrom);
+        const __m128 safeTo = _mm_set1_ps(b.safeTo);
+        const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+        const __m128 largest = _mm_set1_ps(kFloatMax);
+        const __m128i four = _mm_set1_epi32(4);
+        __m128 lowY = _mm_load_ps(b.lowY);
+        __m128 highY = _mm_load_ps(b.highY);
+        __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(b.low));
+        __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(b.high));
+        __m128i numbers = _mm_add_epi32(_mm_set1_epi32(number), _mm_setr_epi32(0, 1, 2, 3));
+        const int start = e;
+        // x and y side by side in 8-byte records, as the graph panel's points are: two loads
+        // and two shuffles take four records apart.
+        const bool pairs = stride == 8 && (xp - yp == 4 || yp - xp == 4);
+        const bool xSecond = xp > yp;
+        for (; e + 4 <= to; e += 4, xp += 4 * stride, yp += 4 * stride) {
+            __m128 x;
+            __m128 y;
+            if (pairs) {
+                const char* records = xSecond ? yp : xp;
+                const __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(records));
+                const __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(records + 16));
+                const __m128 firsts = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+                const __m128 seconds = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+                x = xSecond ? seconds : firsts;
+                y = xSecond ? firsts : seconds;
+            } else {
+                const auto xAt = [&](int k) {
+                    return *reinterpret_cast<const float*>(xp + k * stride);
+                };
+                const auto yAt = [&](int k) {
+                    return *reinterpret_cast<const float*>(yp + k * stride);
+                };
+                x = _mm_setr_ps(xAt(0), xAt(1), xAt(2), xAt(3));
+                y = _mm_setr_ps(yAt(0), yAt(1), yAt(2), yAt(3));
+            }
+            const __m128 inside =
+                _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x, safeFrom), _mm_cmple_ps(x, safeTo)),
+                           _mm_cmple_ps(_mm_and_ps(y, magnitude), largest));
+            if (_mm_movemask_ps(inside) != 0xf) {
+                break;
+            }
+            const __m128 lower = _mm_cmplt_ps(y, lowY);
+            const __m128 higher = _mm_cmpgt_ps(y, highY);
+            lowY = _mm_or_ps(_mm_and_ps(lower, y), _mm_andnot_ps(lower, lowY));
+            highY = _mm_or_ps(_mm_and_ps(higher, y), _mm_andnot_ps(higher, highY));
+            const __m128i lowerMask = _mm_castps_si128(lower);
+            const __m128i higherMask = _mm_castps_si128(higher);
+            low = _mm_or_si128(_mm_and_si128(lowerMask, numbers), _mm_andnot_si128(lowerMask, low));
+            high = _mm_or_si128(_mm_and_si128(higherMask, numbers),
+                                _mm_andnot_si128(higherMask, high));
+            numbers = _mm_add_epi32(numbers, four);
+        }
+        if (e > start) {
+            number += e - start;
+            b.last = number - 1;
+            _mm_store_ps(b.lowY, lowY);
+            _mm_store_ps(b.highY, highY);
+            _mm_store_si128(reinterpret_cast<__m128i*>(b.low), low);
+            _mm_store_si128(reinterpret_cast<__m128i*>(b.high), high);
+        }
+    }
+#endif
+
+    // Adds one point; false when it did not go into the open column.
+    bool add(float x, float y, int number, Bucket& b) {
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            endSegment(b);
+            return false;
+        }
+        const double px = pixelX(x);
+        if (b.open && px >= b.from && px < b.to) {
+            if (y < b.lowY[0]) {
+                b.lowY[0] = y;
+                b.low[0] = number;
+            }
+            if (y > b.highY[0]) {
+                b.highY[0] = y;
+                b.high[0] = number;
+            }
+            b.last = number;
+            return true;
+        }
+        flush(b);
+        open(b, px, number, y);
+        return false;
+    }
+
+    void open(Bucket& b, double px, int number, float y) const {
+        if (px < columnsLeft_) {
+            b.from = -kDoubleMax;
+            b.to = columnsLeft_;
+            b.inView = false;
+        } else if (px >= columnsRight_) {
+            b.from = columnsRight_;
+            b.to = kDoubleMax;
+            b.inView = false;
+        } else {
+            const double column = std::floor((px - columnsLeft_) * inverseWidth_);
+            b.from = columnsLeft_ + column * width_;
+            b.to = b.from + width_;
+            b.inView = true;
+        }
+        b.safeFrom = safeAbove(b.from);
+        b.safeTo = safeBelow(b.to);
+        b.open = true;
+        b.first = b.last = number;
+        for (int lane = 0; lane < 4; ++lane) {
+            b.lowY[lane] = b.highY[lane] = y;
+            b.low[lane] = b.high[lane] = number;
+        }
+    }
+
+    float toFloat(double value) const {
+        return static_cast<float>(std::clamp(value, -1.0 * kFloatMax, 1.0 * kFloatMax));
+    }
+
+    // A float x near the lowest with pixelX(x) >= pixel, so that every larger x has it too;
+    // kFloatMax when none is found within a few steps, which leaves the column to the exact
+    // test.
+    float safeAbove(double pixel) const {
+        if (pixel <= -kDoubleMax) {
+            return -kFloatMax;
+        }
+        float x = toFloat(valueAt(pixel));
+        for (int step = 0; step < 4; ++step, x = nextUp(x)) {
+            if (pixelX(x) >= pixel) {
+                return x;
+            }
+        }
+        return kFloatMax;
+    }
+
+    // A float x near the highest with pixelX(x) < pixel; -kFloatMax when none is found.
+    float safeBelow(double pixel) const {
+        if (pixel >= kDoubleMax) {
+            return kFloatMax;
+        }
+        float x = toFloat(valueAt(pixel));
+        for (int step = 0; step < 4; ++step, x = -nextUp(-x)) {
+            if (pixelX(x) < pixel) {
+                return x;
+            }
+        }
+        return -kFloatMax;
+    }
+
+    void emit(int number) {
+        const double px = pixelX(at(line_.xs, number));
+        const double py = (at(line_.ys, number) - yMin_) * yScale_ + view_.y.pixelMin;
+        out_.points.emplace_back(static_cast<float>(std::clamp(px, xLow_, xHigh_)),
+                                 static_cast<float>(std::clamp(py, yLow_, yHigh_)));
+    }
+
+    void flush(Bucket& b) {
+        if (!b.open) {
+            return;
+        }
+        emit(b.first);
+        if (b.inView) {
+            // The first point of the lowest value: the lowest of the lanes, the earliest on a tie.
+            int low = 0;
+            int high = 0;
+            for (int lane = 1; lane < 4; ++lane) {
+                if (b.lowY[lane] < b.lowY[low] ||
+                    (b.lowY[lane] == b.lowY[low] && b.low[lane] < b.low[low])) {
+                    low = lane;
+                }
+                if (b.highY[lane] > b.highY[high] ||
+                    (b.highY[lane] == b.highY[high] && b.high[lane] < b.high[high])) {
+                    high = lane;
+                }
+            }
+            const int a = std::min(b.low[low], b.high[high]);
+            const int c = std::max(b.low[low], b.high[high]);
+            if (a != b.first && a != b.last) {
+                emit(a);
+            }
+            if (c != a && c != b.first && c != b.last) {
+                emit(c);
+            }
+        }
+        if (b.last != b.first) {
+            emit(b.last);
+        }
+        b.open = false;
+        b.safeFrom = kFloatMax;
+        b.safeTo = -kFloatMax;
+    }
+
+    void endSegment(Bucket& b) {
+        flush(b);
+        if (out_.points.size() > b.segmentStart) {
+            out_.segmentEnds.push_back(static_cast<int>(out_.points.size()));
+            b.segmentStart = out_.points.size();
+        }
+    }
+
+    const LineSource& line_;
+    const LineView& view_;
     const double columnsLeft_;
     const double columnsRight_;
+    const double xMin_;
+    const double xScale_;
+    const double xPerPixel_;
+    const double yMin_;
+    const double yScale_;
+    const double width_;
     const double inverseWidth_;
     const double xLow_;
     const double xHigh_;
     const double yLow_;
     const double yHigh_;
     Polyline& out_;
-    std::size_t segmentStart_;
-
-    int column_ = 0;
-    int count_ = 0;
-    Point first_{};
-    Point last_{};
-    Point low_{};
-    Point high_{};
-    int lowAt_ = 0;
-    int highAt_ = 0;
+    int start_ = 0;
 };
-
-// Calls visit(x, y) for every element from `from` to `to` (exclusive).
-template <typename Visit>
-void forElements(const LineSource& line, int from, int to, Visit&& visit) {
-    const char* xp =
-        reinterpret_cast<const char*>(line.xs) + static_cast<std::ptrdiff_t>(from) * line.stride;
-    const char* yp =
-        reinterpret_cast<const char*>(line.ys) + static_cast<std::ptrdiff_t>(from) * line.stride;
-    for (int e = from; e < to; ++e, xp += line.stride, yp += line.stride) {
-        visit(*reinterpret_cast<const float*>(xp), *reinterpret_cast<const float*>(yp));
-    }
-}
 
 // Calls visit(x, y) for every point of the line in line order.
 template <typename Visit>
 void forPoints(const LineSource& line, Visit&& visit) {
-    if (line.count <= 0) {
-        return;
+    for (int i = 0; i < line.count; ++i) {
+        visit(line.x(i), line.y(i));
     }
-    const int start = line.element(0);
-    forElements(line, start, line.count, visit);
-    forElements(line, 0, start, visit);
 }
 
 void removeSinglePoints(Polyline& line) {
@@ -226,18 +433,7 @@ void includeLine(const LineSource& line, Extents& x, Extents& y) {
 }
 
 void decimateLine(const LineSource& line, const LineView& view, Polyline& out) {
-    ColumnReducer reducer(view, 1.0, out);
-    const double xMin = view.x.range.min;
-    const double xScale = view.x.scale();
-    const double xPixel = view.x.pixelMin;
-    forPoints(line, [&](float x, float y) {
-        if (!std::isfinite(x) || !std::isfinite(y)) {
-            reducer.breakLine();
-            return;
-        }
-        reducer.add((x - xMin) * xScale + xPixel, y);
-    });
-    reducer.breakLine();
+    ColumnReducer(line, view, 1.0, out).run();
 }
 
 int polylineVertices(int points, ImDrawListFlags flags, float fringeScale, float thickness) {
@@ -289,13 +485,12 @@ void thinLine(Polyline& line, float clipLeft, float clipRight, std::size_t maxPo
     Polyline merged;
     for (double width = 2; line.points.size() > maxPoints && width < 2 * span; width *= 2) {
         merged.clear();
-        ColumnReducer reducer(identity, width, merged);
         for (std::size_t s = 0; s < line.segmentEnds.size(); ++s) {
-            for (int i = line.segmentBegin(s); i < line.segmentEnds[s]; ++i) {
-                const ImVec2 p = line.points[static_cast<std::size_t>(i)];
-                reducer.add(p.x, p.y);
-            }
-            reducer.breakLine();
+            const int begin = line.segmentBegin(s);
+            const ImVec2* points = line.points.data() + begin;
+            const LineSource segment{&points->x, &points->y, line.segmentEnds[s] - begin, 0,
+                                     static_cast<int>(sizeof(ImVec2))};
+            ColumnReducer(segment, identity, width, merged).run();
         }
         std::swap(line, merged);
     }

@@ -1,0 +1,168 @@
+// One frame of a full-width plot of five lines, drawn headless: the CPU time per frame and
+// the vertices the plot puts into its draw list, against the vertices that drawing every
+// point would take.
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/gui_harness.h"
+#include "ui/plot/line.h"
+#include "ui/plot/plot.h"
+#include "ui/plot/plot_internal.h"
+
+namespace {
+
+using namespace trelvo;
+
+struct SeriesPoint {
+    float value;
+    float position;
+};
+
+constexpr int kLines = 5;
+const ImVec4 kColors[kLines] = {
+    {1, 0, 0, 2}, {0, 1, 0, 2}, {0, 0, 1, 2}, {0, 1, 1, 2}, {1, 0, 1, 2}};
+
+// A full ring of `n` noisy samples whose oldest is a third of the way in, positioned by
+// time (10 ms apart) or by the height of a cab going up and down 50 m.
+std::vector<std::vector<SeriesPoint>> makeLines(int n, bool byHeight) {
+    std::vector<std::vector<SeriesPoint>> lines(kLines, std::vector<SeriesPoint>(n));
+    std::uint32_t seed = 1;
+    const auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) - 0.5f;
+    };
+    const int oldest = n / 3;
+    for (int l = 0; l < kLines; ++l) {
+        for (int i = 0; i < n; ++i) {
+            const float t = static_cast<float>(i);
+            const float value = std::sin(t * 0.0005f * static_cast<float>(l + 1)) + 0.3f * noise();
+            const float phase = static_cast<float>(i % 40000) / 20000.0f;
+            const float position =
+                byHeight ? 50.0f * (phase < 1 ? phase : 2 - phase) + 0.2f * noise() : t * 10.0f;
+            lines[static_cast<std::size_t>(l)][static_cast<std::size_t>((oldest + i) % n)] = {
+                value, position};
+        }
+    }
+    return lines;
+}
+
+void drawHost(const std::vector<std::vector<SeriesPoint>>& lines, int offset, ImGuiID* id) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+    ImGui::Begin("Trelvo", nullptr,
+                 ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                     ImGuiWindowFlags_NoSavedSettings);
+    *id = ImGui::GetID("Акселерация");
+    if (plot::BeginPlot("Акселерация", ImVec2(-1, 0))) {
+        plot::SetupAxisFormat(plot::Axis::X1, "%g мс");
+        plot::SetupAxisFormat(plot::Axis::Y1, "%g м/c^2");
+        plot::SetAxes(plot::Axis::X1, plot::Axis::Y1);
+        for (int l = 0; l < kLines; ++l) {
+            const auto& points = lines[static_cast<std::size_t>(l)];
+            plot::SetNextLineStyle(kColors[l], 2.0f);
+            plot::PlotLine(("Линия " + std::to_string(l)).c_str(), &points[0].position,
+                           &points[0].value, static_cast<int>(points.size()), 0, offset,
+                           sizeof(SeriesPoint));
+        }
+        plot::EndPlot();
+    }
+    ImGui::End();
+}
+
+// The vertices that AddPolyline makes for every point of the lines, undecimated, in the
+// plot's current view.
+std::int64_t undecimatedVertices(const std::vector<std::vector<SeriesPoint>>& lines, int offset,
+                                 const plot::PlotState& state) {
+    const plot::AxisMap x{state.view.x(), state.plotArea.Min.x, state.plotArea.Max.x};
+    const plot::AxisMap y{state.view.y(), state.plotArea.Max.y, state.plotArea.Min.y};
+    std::int64_t vertices = 0;
+    ImDrawList list(ImGui::GetDrawListSharedData());
+    list._ResetForNewFrame();
+    list.Flags = ImGui::GetWindowDrawList()->Flags;
+    list.PushClipRectFullScreen();
+    list.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    std::vector<ImVec2> screen;
+    for (const auto& points : lines) {
+        const plot::LineSource source{&points[0].position, &points[0].value,
+                                      static_cast<int>(points.size()), offset,
+                                      static_cast<int>(sizeof(SeriesPoint))};
+        screen.clear();
+        for (int i = 0; i < source.count; ++i) {
+            screen.emplace_back(static_cast<float>(x.toPixel(source.x(i))),
+                                static_cast<float>(y.toPixel(source.y(i))));
+        }
+        list.AddPolyline(screen.data(), static_cast<int>(screen.size()), IM_COL32_WHITE, 0, 2.0f);
+        vertices += list.VtxBuffer.Size;
+        list._ResetForNewFrame();
+        list.PushClipRectFullScreen();
+        list.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    }
+    return vertices;
+}
+
+void plotFrame(benchmark::State& state, bool byHeight) {
+    const int n = static_cast<int>(state.range(0));
+    const auto lines = makeLines(n, byHeight);
+    const int offset = n / 3;
+    test::GuiHarness gui(ImVec2(1280, 720));
+    ImGuiID id = 0;
+    const auto draw = [&] { drawHost(lines, offset, &id); };
+    gui.frame(draw);  // fits the view to the data
+    gui.frame(draw);
+    for (auto _ : state) {
+        gui.frame(draw);
+    }
+    const plot::PlotState& plot = *plot::FindPlot(id);
+    std::int64_t undecimated = 0;
+    gui.frame([&] {
+        ImGui::Begin("Trelvo");
+        undecimated = undecimatedVertices(lines, offset, plot);
+        ImGui::End();
+    });
+    state.counters["plot_width_px"] = plot.plotArea.GetWidth();
+    state.counters["vertices"] = plot.vertices;
+    state.counters["line_points_drawn"] = plot.linePointsDrawn;
+    state.counters["undecimated_vertices"] = static_cast<double>(undecimated);
+}
+
+// The same frame without the plot: what the window and the GUI library cost alone.
+void emptyFrame(benchmark::State& state) {
+    test::GuiHarness gui(ImVec2(1280, 720));
+    const auto draw = [] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+        ImGui::Begin("Trelvo", nullptr, ImGuiWindowFlags_NoSavedSettings);
+        ImGui::End();
+    };
+    gui.frame(draw);
+    for (auto _ : state) {
+        gui.frame(draw);
+    }
+}
+
+void BM_PlotFrameByTime(benchmark::State& state) { plotFrame(state, false); }
+void BM_PlotFrameByHeight(benchmark::State& state) { plotFrame(state, true); }
+void BM_EmptyFrame(benchmark::State& state) { emptyFrame(state); }
+
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlotFrameByTime)
+    ->ArgName("points")
+    ->Arg(50000)
+    ->Arg(200000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlotFrameByHeight)
+    ->ArgName("points")
+    ->Arg(50000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
