@@ -18,8 +18,6 @@
 
 namespace trelvo {
 
-namespace {
-
 std::string uiFontPath() {
 #ifdef _WIN32
     return "C:\\Windows\\Fonts\\Tahoma.ttf";
@@ -31,6 +29,8 @@ std::string uiFontPath() {
     return platform::findFontFile("Tahoma", ranges);
 #endif
 }
+
+namespace {
 
 ShellPanels makePanels() {
     ShellPanels panels;

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <string>
+
 namespace trelvo {
+
+// The TrueType font file that the user interface is drawn with: Tahoma, or on a desktop
+// without it the closest font that has every glyph of fontGlyphRanges; empty when there is
+// none.
+std::string uiFontPath();
 
 // The GLFW error callback: one line "GLFW Error %d: %s\n" on standard error.
 void reportGlfwError(int error, const char* description);
