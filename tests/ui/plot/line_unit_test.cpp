@@ -10,17 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "series_point.h"
+
 namespace trelvo::plot {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
-
-// The graph panel's point layout: the value first, the position second.
-struct SeriesPoint {
-    float value;
-    float position;
-};
+using samples::kInf;
+using samples::kNaN;
+using samples::SeriesPoint;
 
 LineSource sourceOf(const std::vector<SeriesPoint>& points, int offset = 0) {
     return {&points[0].position, &points[0].value, static_cast<int>(points.size()), offset,

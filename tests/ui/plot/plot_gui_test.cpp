@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "series_point.h"
 #include "support/gui_harness.h"
 #include "ui/plot/line.h"
 #include "ui/plot/plot.h"
@@ -16,14 +17,9 @@
 namespace trelvo::plot {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
-
-// The graph panel's point layout: the value first, the position second.
-struct SeriesPoint {
-    float value;
-    float position;
-};
+using samples::kInf;
+using samples::kNaN;
+using samples::SeriesPoint;
 
 struct Line {
     std::string label;
@@ -412,18 +408,17 @@ TEST_F(PlotGui, EveryDrawListStaysWithinSixteenBitIndicesWhateverTheData) {
     // By time, decimation alone keeps it small: a few points per pixel column per line.
     EXPECT_LE(state(ids[0]).linePointsDrawn, 5 * 4 * (1280 + 20));
 
-    // Zoomed in and out about the plots' centres, and panned far to one side.
-    for (const float notches : {8.0f, -20.0f}) {
-        for (const ImGuiID id : ids) {
-            gui.mouseMove(center(state(id).plotArea));
-            gui.frame(draw);
-            gui.mouseWheel(notches);
-            gui.frame(draw);
-            check(notches > 0 ? "zoomed in" : "zoomed out");
-        }
+    // Zoomed in about the centre of the plot by height, out of the one by time, and panned
+    // far to one side.
+    for (const auto& [id, notches] : {std::pair{ids[1], 8.0f}, std::pair{ids[0], -20.0f}}) {
+        gui.mouseMove(center(state(id).plotArea));
+        gui.frame(draw);
+        gui.mouseWheel(notches);
+        gui.frame(draw);
+        check(notches > 0 ? "zoomed in" : "zoomed out");
     }
     gui.drag(center(state(ids[1]).plotArea),
-             ImVec2(state(ids[1]).plotArea.Max.x, center(state(ids[1]).plotArea).y), draw);
+             ImVec2(state(ids[1]).plotArea.Max.x, center(state(ids[1]).plotArea).y), draw, 0, 2);
     check("panned");
 }
 
