@@ -29,8 +29,9 @@ const ImVec4 kColors[kLines] = {
     {1, 0, 0, 2}, {0, 1, 0, 2}, {0, 0, 1, 2}, {0, 1, 1, 2}, {1, 0, 1, 2}};
 
 // A full ring of `n` noisy samples whose oldest is a third of the way in, positioned by
-// time (10 ms apart) or by the height of a cab going up and down 50 m.
-std::vector<std::vector<SeriesPoint>> makeLines(int n, bool byHeight) {
+// time (10 ms apart) or by the height of a cab going up and down 50 m, read with a noise of
+// `heightNoise` metres from peak to peak.
+std::vector<std::vector<SeriesPoint>> makeLines(int n, bool byHeight, float heightNoise) {
     std::vector<std::vector<SeriesPoint>> lines(kLines, std::vector<SeriesPoint>(n));
     std::uint32_t seed = 1;
     const auto noise = [&seed] {
@@ -44,7 +45,8 @@ std::vector<std::vector<SeriesPoint>> makeLines(int n, bool byHeight) {
             const float value = std::sin(t * 0.0005f * static_cast<float>(l + 1)) + 0.3f * noise();
             const float phase = static_cast<float>(i % 40000) / 20000.0f;
             const float position =
-                byHeight ? 50.0f * (phase < 1 ? phase : 2 - phase) + 0.2f * noise() : t * 10.0f;
+                byHeight ? 50.0f * (phase < 1 ? phase : 2 - phase) + heightNoise * noise()
+                         : t * 10.0f;
             lines[static_cast<std::size_t>(l)][static_cast<std::size_t>((oldest + i) % n)] = {
                 value, position};
         }
@@ -75,40 +77,24 @@ void drawHost(const std::vector<std::vector<SeriesPoint>>& lines, int offset, Im
     ImGui::End();
 }
 
-// The vertices that AddPolyline makes for every point of the lines, undecimated, in the
-// plot's current view.
-std::int64_t undecimatedVertices(const std::vector<std::vector<SeriesPoint>>& lines, int offset,
-                                 const plot::PlotState& state) {
-    const plot::AxisMap x{state.view.x(), state.plotArea.Min.x, state.plotArea.Max.x};
-    const plot::AxisMap y{state.view.y(), state.plotArea.Max.y, state.plotArea.Min.y};
+// The vertices that AddPolyline would make for every point of the lines, undecimated, with
+// the plot window's draw list settings. (Counted rather than drawn: ImGui 1.86 takes its
+// temporary normals from the stack, which a million points overflow. The plot tests check
+// the count against AddPolyline itself.)
+std::int64_t undecimatedVertices(const std::vector<std::vector<SeriesPoint>>& lines,
+                                 const ImDrawList& plotList) {
     std::int64_t vertices = 0;
-    ImDrawList list(ImGui::GetDrawListSharedData());
-    list._ResetForNewFrame();
-    list.Flags = ImGui::GetWindowDrawList()->Flags;
-    list.PushClipRectFullScreen();
-    list.PushTextureID(ImGui::GetIO().Fonts->TexID);
-    std::vector<ImVec2> screen;
     for (const auto& points : lines) {
-        const plot::LineSource source{&points[0].position, &points[0].value,
-                                      static_cast<int>(points.size()), offset,
-                                      static_cast<int>(sizeof(SeriesPoint))};
-        screen.clear();
-        for (int i = 0; i < source.count; ++i) {
-            screen.emplace_back(static_cast<float>(x.toPixel(source.x(i))),
-                                static_cast<float>(y.toPixel(source.y(i))));
-        }
-        list.AddPolyline(screen.data(), static_cast<int>(screen.size()), IM_COL32_WHITE, 0, 2.0f);
-        vertices += list.VtxBuffer.Size;
-        list._ResetForNewFrame();
-        list.PushClipRectFullScreen();
-        list.PushTextureID(ImGui::GetIO().Fonts->TexID);
+        vertices += plot::polylineVertices(static_cast<int>(points.size()), plotList.Flags,
+                                           plotList._FringeScale, 2.0f);
     }
     return vertices;
 }
 
 void plotFrame(benchmark::State& state, bool byHeight) {
     const int n = static_cast<int>(state.range(0));
-    const auto lines = makeLines(n, byHeight);
+    const float heightNoise = byHeight ? static_cast<float>(state.range(1)) / 100.0f : 0.0f;
+    const auto lines = makeLines(n, byHeight, heightNoise);
     const int offset = n / 3;
     test::GuiHarness gui(ImVec2(1280, 720));
     ImGuiID id = 0;
@@ -119,12 +105,13 @@ void plotFrame(benchmark::State& state, bool byHeight) {
         gui.frame(draw);
     }
     const plot::PlotState& plot = *plot::FindPlot(id);
-    std::int64_t undecimated = 0;
-    gui.frame([&] {
-        ImGui::Begin("Trelvo");
-        undecimated = undecimatedVertices(lines, offset, plot);
-        ImGui::End();
-    });
+    const ImDrawList* plotList = nullptr;
+    for (int i = 0; i < gui.drawData()->CmdListsCount; ++i) {
+        if (gui.drawData()->CmdLists[i]->VtxBuffer.Size == plot.vertices) {
+            plotList = gui.drawData()->CmdLists[i];
+        }
+    }
+    const std::int64_t undecimated = plotList ? undecimatedVertices(lines, *plotList) : -1;
     state.counters["plot_width_px"] = plot.plotArea.GetWidth();
     state.counters["vertices"] = plot.vertices;
     state.counters["line_points_drawn"] = plot.linePointsDrawn;
@@ -157,10 +144,14 @@ BENCHMARK(BM_PlotFrameByTime)
     ->Arg(200000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
+// Height read to within 2 cm, and a height jumping about by 50 cm (about 12 pixels) from
+// sample to sample, which leaves few runs in one column to collapse.
 BENCHMARK(BM_PlotFrameByHeight)
-    ->ArgName("points")
-    ->Arg(50000)
-    ->Arg(1000000)
+    ->ArgNames({"points", "noise_cm"})
+    ->Args({50000, 2})
+    ->Args({1000000, 2})
+    ->Args({50000, 50})
+    ->Args({1000000, 50})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

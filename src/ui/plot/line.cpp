@@ -84,6 +84,8 @@ private:
         bool inView = false;
         double from = 0;  // the column's pixel range
         double to = 0;
+        bool stayed = false;         // the last point went into the open column
+        bool safeKnown = false;      // safeFrom and safeTo are worked out for the column
         float safeFrom = kFloatMax;  // x values in [safeFrom, safeTo] are surely in it
         float safeTo = -kFloatMax;
         int first = 0;
@@ -113,20 +115,32 @@ private:
         const char* yp = reinterpret_cast<const char*>(line_.ys) + from * stride;
         int e = from;
         while (e < to) {
+            int stop = e;
 #if defined(__SSE2__)
-            scanGroups(xp, yp, e, to, number, b);
+            // Four at a time once the column has kept a point: points that change columns all
+            // the time (a cab jittering about one height) would only fail the groups.
+            if (b.stayed) {
+                if (!b.safeKnown) {
+                    b.safeFrom = safeAbove(b.from);
+                    b.safeTo = safeBelow(b.to);
+                    b.safeKnown = true;
+                }
+                scanGroups(xp, yp, e, to, number, b);
+                stop = std::min(to, e + 4);
+            }
 #endif
-            // The group that left the fast path, point by point up to the point that left
-            // the column.
-            const int stop = std::min(to, e + 4);
-            while (e < stop) {
-                const bool stayed = add(*reinterpret_cast<const float*>(xp),
-                                        *reinterpret_cast<const float*>(yp), number, b);
+            // Point by point: the group that left the fast path up to its point that left the
+            // column, and then until a point stays in the column it opened.
+            bool left = false;
+            while (e < to) {
+                b.stayed = add(*reinterpret_cast<const float*>(xp),
+                               *reinterpret_cast<const float*>(yp), number, b);
                 ++e;
                 ++number;
                 xp += stride;
                 yp += stride;
-                if (!stayed) {
+                left = left || !b.stayed;
+                if (b.stayed && (left || e >= stop)) {
                     break;
                 }
             }
@@ -241,8 +255,7 @@ private:
             b.to = b.from + width_;
             b.inView = true;
         }
-        b.safeFrom = safeAbove(b.from);
-        b.safeTo = safeBelow(b.to);
+        b.safeKnown = false;
         b.open = true;
         b.first = b.last = number;
         for (int lane = 0; lane < 4; ++lane) {
@@ -324,8 +337,8 @@ private:
             emit(b.last);
         }
         b.open = false;
-        b.safeFrom = kFloatMax;
-        b.safeTo = -kFloatMax;
+        b.stayed = false;
+        b.safeKnown = false;
     }
 
     void endSegment(Bucket& b) {
@@ -483,7 +496,11 @@ void thinLine(Polyline& line, float clipLeft, float clipRight, std::size_t maxPo
     identity.clipRight = clipRight;
     const double span = static_cast<double>(clipRight - clipLeft) + 2 * kClipMargin;
     Polyline merged;
-    for (double width = 2; line.points.size() > maxPoints && width < 2 * span; width *= 2) {
+    // Wider columns keep fewer points; start about as wide as the reduction needed.
+    const double needed = static_cast<double>(line.points.size()) /
+                          static_cast<double>(std::max<std::size_t>(maxPoints, 1));
+    double width = std::max(2.0, std::exp2(std::floor(std::log2(needed))));
+    for (; line.points.size() > maxPoints && width < 2 * span; width *= 2) {
         merged.clear();
         for (std::size_t s = 0; s < line.segmentEnds.size(); ++s) {
             const int begin = line.segmentBegin(s);
