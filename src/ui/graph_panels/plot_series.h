@@ -1,0 +1,75 @@
+#pragma once
+
+#include <imgui.h>
+
+#include <array>
+#include <cstdint>
+
+#include "datasets/dataset.h"
+
+namespace trelvo {
+
+// One point of a plot series: the plotted quantity and its horizontal coordinate (the
+// sample's time or height).
+struct SeriesPoint {
+    float value = 0.0f;
+    float position = 0.0f;
+};
+
+static_assert(sizeof(SeriesPoint) == 2 * sizeof(float), "points are read with an 8-byte stride");
+
+// A bounded ring of points. Until it is full, points are appended and `offset` stays 0; after
+// that every new point overwrites the oldest one, at `offset`, and `offset` moves on. In time
+// order the points run from `offset` to the end of `points`, then from 0 to `offset` - 1.
+struct PlotSeries {
+    static constexpr std::int32_t capacity = 50000;
+
+    std::int32_t offset = 0;
+    ImVector<SeriesPoint> points;
+
+    // Reserves room for `capacity` points, so that adding points never allocates.
+    PlotSeries();
+
+    void addPoint(float value, float position);
+
+    // The point that is `k`-th in time order, k from 0 to points.Size - 1.
+    const SeriesPoint& inTimeOrder(int k) const {
+        const int index = offset + k;
+        return points[index < points.Size ? index : index - points.Size];
+    }
+};
+
+// The 33 series of a recording, numbered 0 to 32.
+inline constexpr int seriesCount = 33;
+using SeriesSet = std::array<PlotSeries, seriesCount>;
+
+// Numbers of the series that the graph panel draws.
+namespace series {
+inline constexpr int angularRateX = 4;
+inline constexpr int angularRateZ = 5;
+inline constexpr int angularRateY = 6;
+inline constexpr int tiltX = 7;
+inline constexpr int tiltZ = 8;
+inline constexpr int tiltY = 9;
+inline constexpr int stationSpeed = 10;
+inline constexpr int filteredAccelY = 13;
+inline constexpr int filteredAccelX = 14;
+inline constexpr int filteredAccelZ = 15;
+inline constexpr int computedSpeed = 17;
+inline constexpr int soundLevel = 32;
+}  // namespace series
+
+// The series of a recording under its current `byHeight` and `zeroAxes`: one point per sample
+// from 1 to N - 2 of its N samples (the first and the last contribute none; with N <= 2 every
+// series stays empty). The set is large (33 x 50000 points are reserved): build it once a frame.
+SeriesSet buildSeries(const DataSet& dataSet);
+
+// Adds the points of sample `i` (1 <= i <= N - 2) to every series of `set`.
+void addSample(SeriesSet& set, const DataSet& dataSet, int i);
+
+// TODO(lead): drawSeries(const SeriesSet&, int series, const char* label, ImVec4 colour) is
+// to be added here once the plotting module offers plot::SetNextLineStyle and plot::PlotLine:
+// line weight 2, positions as xs and values as ys with a stride of sizeof(SeriesPoint), the
+// count points.Size, no flags and the series' `offset` as the plot offset.
+
+}  // namespace trelvo
