@@ -8,15 +8,6 @@ namespace trelvo {
 
 PlotSeries::PlotSeries() { points.reserve(capacity); }
 
-void PlotSeries::addPoint(float value, float position) {
-    if (points.Size < capacity) {
-        points.push_back(SeriesPoint{value, position});
-        return;
-    }
-    points[offset] = SeriesPoint{value, position};
-    offset = (offset + 1) % capacity;
-}
-
 namespace {
 
 // The reference samples: sample 5 for the accelerations under `zeroAxes`, samples 5 and 6

@@ -30,7 +30,14 @@ struct PlotSeries {
     // Reserves room for `capacity` points, so that adding points never allocates.
     PlotSeries();
 
-    void addPoint(float value, float position);
+    void addPoint(float value, float position) {
+        if (points.Size < capacity) {
+            points.push_back(SeriesPoint{value, position});
+            return;
+        }
+        points[offset] = SeriesPoint{value, position};
+        offset = (offset + 1) % capacity;
+    }
 
     // The point that is `k`-th in time order, k from 0 to points.Size - 1.
     const SeriesPoint& inTimeOrder(int k) const {
