@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "device/motion.h"
 #include "report/report_export.h"
 #include "ui/graph_panels/plot_series.h"
 
@@ -23,8 +24,8 @@ namespace fs = std::filesystem;
 constexpr std::size_t recordingSamples = 50000;
 
 // A recording shaped like the recorder's: readings quantised as the device stores them (16-bit
-// raws in physical units, heights in tenths of a metre, sound as integer readings), and
-// computed fields that vary smoothly with every sample.
+// raws in physical units, heights in tenths of a metre, sound as integer readings), and the
+// motion computed from them as a loaded recording has it.
 DataSet makeLongRecording() {
     std::mt19937 random(1);
     std::normal_distribution<float> noise(0.0f, 300.0f);
@@ -52,23 +53,7 @@ DataSet makeLongRecording() {
         s[Sample::stationSpeed] = static_cast<float>(i / 500 % 20) / 10.0f;
         s[Sample::sound] = std::round(2000.0f + noise(random));
     }
-    d.motionSamples = d.decodedSamples;
-    float speed = 0.0f;
-    for (std::size_t i = 0; i < recordingSamples; ++i) {
-        Sample& s = d.motionSamples[i];
-        const float t = static_cast<float>(i) * 0.01f;
-        s[Sample::filteredAccelX] = 0.3f * std::sin(t) + 0.001f * t;
-        s[Sample::filteredAccelZ] = 9.8f + 0.05f * std::cos(t);
-        s[Sample::filteredAccelY] = 0.1f * std::cos(t);
-        speed += 0.01f * s[Sample::filteredAccelZ] - 0.098f;
-        s[Sample::computedSpeed] = speed;
-        for (int axis = 0; axis < 3; ++axis) {
-            const float phase = static_cast<float>(axis);
-            s[Sample::velocityX + axis] = std::sin(t + phase) * 0.7f;
-            s[Sample::displacementX + axis] = std::cos(t + phase) * 3.1f + t;
-            s[Sample::angleX + axis] = std::sin(0.1f * t + phase) * 0.02f;
-        }
-    }
+    d.motionSamples = computeMotion(d.decodedSamples);
     return d;
 }
 
