@@ -83,7 +83,7 @@ public:
 
     const Fragment& of(float value) {
         if (bypass_) {
-            scratch_.make(valueHead, value, {});
+            scratch_.make(valueHead, value, ""sv);
             return scratch_;
         }
         const std::uint32_t bits = bitsOf(value);
@@ -91,7 +91,7 @@ public:
         if (fragment.used && fragment.bits == bits) {
             ++found_;
         } else {
-            fragment.make(valueHead, value, {});
+            fragment.make(valueHead, value, ""sv);
         }
         if (++looked_ == probeLength && found_ < probeLength / 4) {
             bypass_ = true;

@@ -3,10 +3,43 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace trelvo {
 
 PlotSeries::PlotSeries() { points.reserve(capacity); }
+
+// ImVector's own copy frees the room it had and passes a null pointer to memcpy for an empty
+// source, so copies are made here.
+PlotSeries::PlotSeries(const PlotSeries& other) : offset(other.offset) {
+    points.reserve(std::max(capacity, other.points.Size));
+    if (other.points.Size > 0) {
+        points.resize(other.points.Size);
+        std::memcpy(points.Data, other.points.Data,
+                    static_cast<std::size_t>(other.points.Size) * sizeof(SeriesPoint));
+    }
+}
+
+PlotSeries::PlotSeries(PlotSeries&& other) noexcept : offset(other.offset) {
+    points.swap(other.points);
+    other.offset = 0;
+}
+
+PlotSeries& PlotSeries::operator=(const PlotSeries& other) {
+    if (this != &other) {
+        *this = PlotSeries(other);
+    }
+    return *this;
+}
+
+PlotSeries& PlotSeries::operator=(PlotSeries&& other) noexcept {
+    ImVector<SeriesPoint> taken;
+    taken.swap(other.points);
+    points.swap(taken);
+    offset = other.offset;
+    other.offset = 0;
+    return *this;
+}
 
 namespace {
 

@@ -27,8 +27,15 @@ struct PlotSeries {
     std::int32_t offset = 0;
     ImVector<SeriesPoint> points;
 
-    // Reserves room for `capacity` points, so that adding points never allocates.
+    // Reserves room for `capacity` points, so that adding points never allocates. A copy has
+    // room for `capacity` points too; a move hands the points over without copying them (a
+    // moved-from series is left with no points).
     PlotSeries();
+    PlotSeries(const PlotSeries& other);
+    PlotSeries(PlotSeries&& other) noexcept;
+    PlotSeries& operator=(const PlotSeries& other);
+    PlotSeries& operator=(PlotSeries&& other) noexcept;
+    ~PlotSeries() = default;
 
     void addPoint(float value, float position) {
         if (points.Size < capacity) {

@@ -183,6 +183,36 @@ TEST(PlotSeries, TheRingWrapsAroundAfterAFullTurn) {
     }
 }
 
+TEST(PlotSeries, CopiesKeepRoomForAllPointsAndMovesHandThePointsOver) {
+    PlotSeries full;
+    for (int k = 0; k < capacity + 3; ++k) {
+        full.addPoint(static_cast<float>(k), 0.0f);
+    }
+    const SeriesSet empty{};
+    SeriesSet copies = empty;  // empty series copy without fault
+    copies[0] = full;
+    copies[1] = PlotSeries(empty[1]);
+    for (const PlotSeries& copy : copies) {
+        EXPECT_GE(copy.points.Capacity, capacity);
+    }
+    EXPECT_EQ(copies[0].offset, 3);
+    EXPECT_EQ(copies[0].inTimeOrder(0).value, 3.0f);
+    const SeriesPoint* storage = copies[1].points.Data;
+    copies[1].addPoint(1.0f, 2.0f);
+    EXPECT_EQ(copies[1].points.Data, storage);  // no reallocation
+
+    const SeriesPoint* held = full.points.Data;
+    const PlotSeries moved = std::move(full);
+    EXPECT_EQ(moved.points.Data, held);
+    EXPECT_EQ(moved.offset, 3);
+    EXPECT_EQ(full.points.Size, 0);  // NOLINT(bugprone-use-after-move): the moved-from state
+    EXPECT_EQ(full.offset, 0);
+    copies[2] = std::move(copies[0]);
+    EXPECT_EQ(copies[2].offset, 3);
+    EXPECT_EQ(copies[0].points.Size, 0);
+    EXPECT_EQ(copies[0].offset, 0);
+}
+
 TEST(PlotSeries, ZeroAxesGivesExactZerosAtSampleFiveAndLeavesTheOtherSeries) {
     DataSet d = makeRecording(20);
     const SeriesSet absolute = buildSeries(d);
