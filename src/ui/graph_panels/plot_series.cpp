@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "ui/plot/plot.h"
+
 namespace trelvo {
 
 PlotSeries::PlotSeries() { points.reserve(capacity); }
@@ -123,6 +125,15 @@ SeriesSet buildSeries(const DataSet& dataSet) {
         addSample(set, dataSet, static_cast<int>(i));
     }
     return set;
+}
+
+void drawSeries(const SeriesSet& set, int series, const char* label, ImVec4 colour) {
+    const PlotSeries& line = set[static_cast<std::size_t>(series)];
+    const SeriesPoint* first = line.points.Data;  // null for a series moved from
+    plot::SetNextLineStyle(colour, 2.0f);
+    plot::PlotLine(label, first != nullptr ? &first->position : nullptr,
+                   first != nullptr ? &first->value : nullptr, line.points.Size,
+                   plot::LineFlags_None, line.offset, static_cast<int>(sizeof(SeriesPoint)));
 }
 
 }  // namespace trelvo

@@ -81,9 +81,9 @@ SeriesSet buildSeries(const DataSet& dataSet);
 // Adds the points of sample `i` (1 <= i <= N - 2) to every series of `set`.
 void addSample(SeriesSet& set, const DataSet& dataSet, int i);
 
-// TODO(lead): drawSeries(const SeriesSet&, int series, const char* label, ImVec4 colour) is
-// to be added here once the plotting module offers plot::SetNextLineStyle and plot::PlotLine:
-// line weight 2, positions as xs and values as ys with a stride of sizeof(SeriesPoint), the
-// count points.Size, no flags and the series' `offset` as the plot offset.
+// Draws series `series` of `set` as a line 2 pixels wide in `colour` in the current plot, under
+// `label` in the legend: positions across, values up, a full ring in time order. An empty
+// series gives an empty legend entry.
+void drawSeries(const SeriesSet& set, int series, const char* label, ImVec4 colour);
 
 }  // namespace trelvo
