@@ -27,6 +27,8 @@ struct FlagOption {
 constexpr FlagOption flagOptions[] = {
     {"-h", &Options::help},
     {"--help", &Options::help},
+    {"--by-height", &Options::byHeight},
+    {"--zero-axes", &Options::zeroAxes},
 };
 
 std::string formatList() {
@@ -40,7 +42,10 @@ std::string formatList() {
 
 }  // namespace
 
-std::string usage() { return "usage: trelvo-export [--format " + formatList() + "] [-o OUT] FILE"; }
+std::string usage() {
+    return "usage: trelvo-export [--format " + formatList() +
+           "] [--by-height] [--zero-axes] [-o OUT] FILE";
+}
 
 ParsedArguments parseArguments(const std::vector<std::string_view>& args) {
     ParsedArguments parsed;
@@ -95,6 +100,8 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& args) {
     }
     if (findExportFormat(options.format) == nullptr) {
         parsed.error = "unknown format '" + options.format + "' (known: " + formatList() + ")";
+    } else if ((options.byHeight || options.zeroAxes) && options.format != "json") {
+        parsed.error = "--by-height and --zero-axes go with --format json only";
     } else if (!haveInput) {
         parsed.error = "no input file given";
     }

@@ -11,6 +11,8 @@ struct Options {
     std::string format = "csv";  // one of the names of exportFormats()
     std::string output;          // empty: standard output
     std::string input;
+    bool byHeight = false;  // json: positions are heights, as the graph panel's option
+    bool zeroAxes = false;  // json: accelerations relative to the reference sample
     bool help = false;
 };
 
@@ -20,9 +22,10 @@ struct ParsedArguments {
     std::string error;  // empty when the command line is usable
 };
 
-// Reads `trelvo-export [--format NAME] [-o OUT] FILE` (options and FILE in any order;
-// "--format=NAME", "--output OUT" and "--output=OUT" are accepted too; "--" ends the
-// options). The format names are checked against exportFormats().
+// Reads `trelvo-export [--format NAME] [--by-height] [--zero-axes] [-o OUT] FILE` (options
+// and FILE in any order; "--format=NAME", "--output OUT" and "--output=OUT" are accepted too;
+// "--" ends the options). The format names are checked against exportFormats(); the two
+// view options go with the json format only.
 ParsedArguments parseArguments(const std::vector<std::string_view>& args);
 
 // The one-line synopsis, listing the formats.

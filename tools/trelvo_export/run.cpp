@@ -28,6 +28,9 @@ const char* helpText =
     "  --format csv       one row per sample, the 40 sample fields (the default)\n"
     "  --format summary   number of samples, time span, height, speeds, accelerations,\n"
     "                     temperature\n"
+    "  --format json      the report file that the report button writes (PDFexport.json)\n"
+    "  --by-height        json: heights instead of times as positions\n"
+    "  --zero-axes        json: accelerations relative to the sixth sample\n"
     "  -o, --output OUT   write to OUT instead, replacing it only once it is complete\n"
     "  -h, --help         show this text\n";
 
@@ -79,6 +82,8 @@ int runExport(const std::vector<std::string_view>& args, std::ostream& out, std:
         return failure;
     }
 
+    recording.byHeight = options.byHeight;
+    recording.zeroAxes = options.zeroAxes;
     const ExportFormat& format = *findExportFormat(options.format);
     if (options.output.empty()) {
         format.write(out, recording);

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "report/report_export.h"
+
 namespace trelvo::exporter {
 
 namespace {
@@ -12,6 +14,7 @@ namespace {
 constexpr ExportFormat formats[] = {
     {"csv", writeCsv},
     {"summary", writeSummary},
+    {"json", writeReport},
 };
 
 // Room for the longest shortest form of a float, such as "-1.17549435e-38".
@@ -101,6 +104,10 @@ void writeSummary(std::ostream& out, const DataSet& recording) {
     writeRange(out, "smoothed acceleration Z", rangeOf(samples, Sample::filteredAccelZ), "m/s^2");
     writeRange(out, "smoothed acceleration Y", rangeOf(samples, Sample::filteredAccelY), "m/s^2");
     writeRange(out, "temperature", rangeOf(samples, Sample::temperature), "C");
+}
+
+void writeReport(std::ostream& out, const DataSet& recording) {
+    writeReportJson(out, buildSeries(recording), recording.byHeight);
 }
 
 }  // namespace trelvo::exporter

@@ -31,4 +31,8 @@ void writeCsv(std::ostream& out, const DataSet& recording);
 // A short account of the recording for a person to read.
 void writeSummary(std::ostream& out, const DataSet& recording);
 
+// The report file that the graph panel's report button writes for the recording under its
+// `byHeight` and `zeroAxes`, byte for byte.
+void writeReport(std::ostream& out, const DataSet& recording);
+
 }  // namespace trelvo::exporter

@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "datasets/dataset.h"
 #include "device/decode.h"
 #include "device/motion.h"
 #include "device/sample.h"
+#include "report/report_export.h"
+#include "ui/graph_panels/plot_series.h"
 
 extern char** environ;
 
@@ -107,6 +110,23 @@ std::string fixtureRecording() {
     return r + r + std::string(1, 100);
 }
 
+// Twelve records whose time, acceleration, height and sound change from record to record.
+std::string ridingRecording() {
+    std::string bytes;
+    for (int i = 0; i < 12; ++i) {
+        std::string r(68, '\0');
+        r[0] = static_cast<char>(200 + 2 * i);  // time
+        r[4] = static_cast<char>(37 * i);       // accelX, low byte
+        r[5] = 0x08;
+        r[37] = static_cast<char>(12 + i / 3);  // height, metres and tenths
+        r[38] = static_cast<char>(i % 10);
+        r[43] = static_cast<char>(7 + i);      // soundA
+        r[45] = static_cast<char>(9 + 2 * i);  // soundB
+        bytes += r;
+    }
+    return bytes;
+}
+
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::string part;
@@ -176,6 +196,52 @@ TEST_F(TrelvoExport, SummaryGivesTheRecordingsFigures) {
     EXPECT_NE(result.out.find("smoothed acceleration X: "), std::string::npos);
 }
 
+TEST_F(TrelvoExport, JsonIsTheReportFileOfTheReportButtonWithTheSameOptions) {
+    const std::string input = write("ride.DAT", ridingRecording());
+    std::vector<std::string> seen;
+    for (const bool byHeight : {false, true}) {
+        for (const bool zeroAxes : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "byHeight " << byHeight << " zeroAxes " << zeroAxes);
+            // What the report button writes for the recording with these options.
+            trelvo::DataSet recording = trelvo::loadRecording(input);
+            recording.byHeight = byHeight;
+            recording.zeroAxes = zeroAxes;
+            const std::string report = (dir_ / "PDFexport.json").string();
+            trelvo::exportReport(trelvo::buildSeries(recording), report, byHeight,
+                                 {[](const std::string&) {}, [](const std::string&) {}});
+            const std::string expected = slurp(report);
+            fs::remove(report);
+
+            std::vector<std::string> args = {"--format", "json", input};
+            if (byHeight) args.push_back("--by-height");
+            if (zeroAxes) args.insert(args.begin(), "--zero-axes");
+            const Outcome toStdout = run(args);
+            ASSERT_EQ(toStdout.status, 0) << toStdout.err;
+            EXPECT_EQ(toStdout.err, "");
+            EXPECT_EQ(toStdout.out, expected);
+
+            const std::string target = (dir_ / "out.json").string();
+            args.insert(args.end(), {"-o", target});
+            const Outcome toFile = run(args);
+            ASSERT_EQ(toFile.status, 0) << toFile.err;
+            EXPECT_EQ(toFile.out, "");
+            EXPECT_EQ(slurp(target), expected);
+            fs::remove(target);
+
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), expected), 0);
+            seen.push_back(expected);
+        }
+    }
+    // Ten inner samples: every array of "data" holds ten points.
+    EXPECT_NE(seen[0].find("\"xSwither\": false\n}"), std::string::npos);
+    EXPECT_EQ(std::count(seen[0].begin(), seen[0].end(), '{'), 1 + 33 * 10);
+
+    const Outcome twoSamples =
+        run({"--format", "json", write("short.DAT", std::string(136, '\0'))});
+    EXPECT_EQ(twoSamples.status, 0);
+    EXPECT_EQ(twoSamples.out, "{\n    \"xSwither\": false\n}");
+}
+
 TEST_F(TrelvoExport, AnOutputFileIsReplacedWholeAndNothingElseIsLeft) {
     const std::string input = write("lift.DAT", fixtureRecording());
     const std::string target = write("out.csv", "old content");
@@ -204,7 +270,11 @@ TEST_F(TrelvoExport, ErrorsNameTheFileAndTheReasonExitWith2AndWriteNothing) {
         {{"-o", target, huge}, {huge, "too large"}},
         {{"-o", target}, {"no input file", "usage: trelvo-export"}},
         {{"-o", target, "--bogus", input}, {"unknown option '--bogus'", "usage:"}},
-        {{"-o", target, "--format", "xml", input}, {"unknown format 'xml'", "csv|summary"}},
+        {{"-o", target, "--format", "xml", input}, {"unknown format 'xml'", "csv|summary|json"}},
+        {{"-o", target, "--by-height", input}, {"--format json only", "usage:"}},
+        {{"-o", target, "--format=summary", "--zero-axes", input}, {"--format json only"}},
+        {{"-o", (dir_ / "no" / "out.json").string(), "--format", "json", input},
+         {(dir_ / "no" / "out.json").string(), "No such file or directory"}},
         {{input, "-o"}, {"-o needs a value"}},
         {{input, input, "-o", target}, {"more than one input file"}},
         {{"-o", (dir_ / "no" / "out.csv").string(), input},
