@@ -1,0 +1,269 @@
+// PDF_Generation.exe as a process: the PDF it writes, the viewer it starts, and its answers
+// to bad report files.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "report_fixture.h"
+
+namespace trelvo::reportgen {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string generator = std::string(TRELVO_BIN_DIR) + "/PDF_Generation.exe";
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct ProcessResult {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs `argv` in `dir` with exactly `env`, standard output and error collected.
+ProcessResult run(const std::vector<std::string>& argv, const fs::path& dir,
+                  const std::map<std::string, std::string>& env, const fs::path& scratch) {
+    const fs::path out = scratch / "stdout", err = scratch / "stderr";
+    const pid_t child = fork();
+    if (child == 0) {
+        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 || ::chdir(dir.c_str()) != 0) {
+            _exit(127);
+        }
+        std::vector<std::string> envText;
+        for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
+        std::vector<char*> args, envp;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& a : envText) envp.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        envp.push_back(nullptr);
+        ::execve(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+    ProcessResult r;
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = readFile(out);
+    r.err = readFile(err);
+    return r;
+}
+
+// What `pdfinfo` or `pdftotext` says of a PDF.
+std::string pdfTool(const std::string& tool, const fs::path& pdf) {
+    std::string text;
+    const std::string command =
+        tool + " '" + pdf.string() + "'" + (tool == "pdftotext" ? " -" : "") + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return text;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+    ::pclose(pipe);
+    return text;
+}
+
+struct Generator : ::testing::Test {
+    fs::path root = fs::temp_directory_path() /
+                    ("trelvo-generator-" + std::to_string(::getpid()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path work = root / "work";        // where the report file lies
+    fs::path scratch = root / "scratch";  // captured output, fake programs
+    std::map<std::string, std::string> env{{"PATH", "/usr/bin:/bin"}, {"HOME", root.string()}};
+
+    void SetUp() override {
+        fs::remove_all(root);
+        fs::create_directories(work);
+        fs::create_directories(scratch);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void writeReport(const std::string& name, const std::string& text) {
+        std::ofstream(work / name, std::ios::binary) << text;
+    }
+    ProcessResult generate(std::vector<std::string> args) {
+        args.insert(args.begin(), generator);
+        return run(args, work, env, scratch);
+    }
+    std::vector<std::string> filesInWork() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(work)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // A stand-in for the desktop's opener that writes down each argument it gets.
+    fs::path fakeOpener() {
+        const fs::path bin = scratch / "bin";
+        fs::create_directories(bin);
+        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" "
+                                           ">> '"
+                                        << (scratch / "opened").string() << "'; done\n";
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+        env["PATH"] = bin.string() + ":/usr/bin:/bin";
+        return scratch / "opened";
+    }
+};
+
+TEST_F(Generator, WritesTheReportBesideTheFile) {
+    writeReport("PDFexport.json", testing::reportText(201));
+    const ProcessResult r = generate({"--no-open", "PDFexport.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(filesInWork(), (std::vector<std::string>{"PDFexport.json", "PDFexport.pdf"}));
+
+    const fs::path pdf = work / "PDFexport.pdf";
+    EXPECT_EQ(readFile(pdf).substr(0, 5), "%PDF-");
+    EXPECT_TRUE(std::regex_search(pdfTool("pdfinfo", pdf), std::regex("Pages: +2\n")));
+    const std::string text = pdfTool("pdftotext", pdf);
+    for (const char* expected : {"Отчёт по записи СОРК-1",
+                                 "Число отсчётов:",
+                                 "201",
+                                 "время, мс",
+                                 "Акселерация",
+                                 "Угловые ускорения",
+                                 "Наклон",
+                                 "Звук",
+                                 "Ускорение X",
+                                 "Ускорение Z",
+                                 "Ускорение Y",
+                                 "Математический расчет скорости кабины",
+                                 "Данные скорости от станции управления",
+                                 "Угловое ускорение по оси Z",
+                                 "Наклоне по оси Y",
+                                 "Шум",
+                                 "Время, мс",
+                                 "Основные показатели",
+                                 "Наибольшая расчётная скорость кабины",
+                                 "1,25 м/с",
+                                 "Диапазон времени",
+                                 "10 … 2010 мс"}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
+}
+
+TEST_F(Generator, AHeightReportIsDrawnOverHeight) {
+    writeReport("lift.json", testing::reportText(50, true));
+    const ProcessResult r = generate({"--no-open", "lift.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = pdfTool("pdftotext", work / "lift.pdf");
+    for (const char* expected :
+         {"высота кабины, м", "Высота, м", "Диапазон высоты", "3,0 … 7,9 м"}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
+    EXPECT_EQ(text.find("Время, мс"), std::string::npos);
+}
+
+TEST_F(Generator, RefusesABadReportAndWritesNoPdf) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"missing", "", "cannot read the report"},
+        {"not-json", "<html>report</html>", "not valid JSON"},
+        {"empty", R"({"xSwither": false})", "holds no samples"},
+        {"short-series",
+         [] {
+             auto d = testing::reportDocument(4);
+             d["data"][20].erase(0);
+             return d.dump(4);
+         }(),
+         "series 20 holds 3 points, series 0 holds 4"},
+        {"text-value",
+         [] {
+             auto d = testing::reportDocument(4);
+             d["data"][7][2]["x"] = "0.5";
+             return d.dump(4);
+         }(),
+         "series 7, point 2: \"x\" is not a number"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = std::string(c.name) + ".json";
+        if (std::string(c.name) != "missing") writeReport(file, c.text);
+        // An earlier report stays as it was.
+        std::ofstream(work / (std::string(c.name) + ".pdf")) << "earlier";
+        const ProcessResult r = generate({"--no-open", file});
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_NE(r.err.find(file + ": "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(readFile(work / (std::string(c.name) + ".pdf")), "earlier") << c.name;
+    }
+    EXPECT_EQ(filesInWork().size(), 9u);  // four reports and five earlier PDFs, nothing else
+}
+
+TEST_F(Generator, AnUnwritablePdfFailsWithoutLeavingAPartOfIt) {
+    writeReport("PDFexport.json", testing::reportText(10));
+    fs::create_directory(work / "PDFexport.pdf");  // a folder stands where the PDF should go
+    const ProcessResult r = generate({"--no-open", "PDFexport.json"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+    EXPECT_EQ(filesInWork(), (std::vector<std::string>{"PDFexport.json", "PDFexport.pdf"}));
+}
+
+TEST_F(Generator, WrongCommandLinesAreRefused) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {}, {"--no-open"}, {"--fast", "PDFexport.json"}, {"a.json", "b.json"}}) {
+        const ProcessResult r = generate(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("Usage: PDF_Generation.exe"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(generate({"--help"}).status, 0);
+}
+
+TEST_F(Generator, OpensTheReportWithTheDesktopViewer) {
+    const fs::path opened = fakeOpener();
+    const std::string name = "отчёт; rm -rf $HOME 'x'.json";
+    writeReport(name, testing::reportText(5));
+    env["DISPLAY"] = ":0";
+    const ProcessResult r = generate({name});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const fs::path pdf = fs::canonical(work) / "отчёт; rm -rf $HOME 'x'.pdf";
+    EXPECT_TRUE(fs::exists(pdf));
+    // One argument: the PDF's absolute path, as it is.
+    EXPECT_EQ(readFile(opened), pdf.string() + "\n");
+    EXPECT_TRUE(fs::exists(root));
+}
+
+TEST_F(Generator, LeavesTheViewerAloneWhenToldOrWithoutADesktop) {
+    const fs::path opened = fakeOpener();
+    writeReport("PDFexport.json", testing::reportText(5));
+    env["WAYLAND_DISPLAY"] = "wayland-0";
+    EXPECT_EQ(generate({"--no-open", "PDFexport.json"}).status, 0);
+    env.erase("WAYLAND_DISPLAY");
+    EXPECT_EQ(generate({"PDFexport.json"}).status, 0);
+    EXPECT_FALSE(fs::exists(opened));
+
+    env["WAYLAND_DISPLAY"] = "wayland-0";
+    EXPECT_EQ(generate({"PDFexport.json"}).status, 0);
+    EXPECT_TRUE(fs::exists(opened));
+}
+
+TEST_F(Generator, AViewerThatFailsIsReportedButThePdfStands) {
+    const fs::path bin = scratch / "bin";
+    fs::create_directories(bin);
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 3\n";
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    env["PATH"] = bin.string() + ":/usr/bin:/bin";
+    env["DISPLAY"] = ":0";
+    writeReport("PDFexport.json", testing::reportText(5));
+    const ProcessResult r = generate({"PDFexport.json"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("exit status 3"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(work / "PDFexport.pdf"));
+}
+
+}  // namespace
+}  // namespace trelvo::reportgen

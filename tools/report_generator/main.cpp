@@ -1,0 +1,75 @@
+// PDF_Generation.exe: makes the PDF report of a recording from the report file that Trelvo
+// writes, and shows it.
+//
+//   PDF_Generation.exe [--no-open] REPORT.json
+//
+// Writes REPORT.pdf beside the report file and opens it with the desktop's default viewer,
+// unless --no-open is given or no desktop is there. Exit status: 0 when the PDF is written,
+// 2 when the report file is missing or unusable (or the command line is wrong), 1 when the
+// PDF cannot be written.
+
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <string>
+
+#include "report_pdf.h"
+#include "viewer.h"
+
+namespace {
+
+constexpr const char* programName = "PDF_Generation.exe";
+
+int usage(std::ostream& out, int status) {
+    out << "Usage: " << programName << " [--no-open] REPORT.json\n"
+        << "Writes the PDF report of REPORT.json beside it (REPORT.pdf) and opens it with the\n"
+        << "desktop's default viewer.\n"
+        << "  --no-open  write the PDF only\n";
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool open = true;
+    std::string report;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (!optionsEnded && arg == "--no-open") {
+            open = false;
+        } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+            return usage(std::cout, 0);
+        } else if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            std::cerr << programName << ": unknown option " << arg << "\n";
+            return usage(std::cerr, 2);
+        } else if (report.empty()) {
+            report = arg;
+        } else {
+            std::cerr << programName << ": more than one report file given\n";
+            return usage(std::cerr, 2);
+        }
+    }
+    if (report.empty()) {
+        std::cerr << programName << ": no report file given\n";
+        return usage(std::cerr, 2);
+    }
+
+    using trelvo::reportgen::GenerateResult;
+    const GenerateResult result = trelvo::reportgen::generateReport(report, std::time(nullptr));
+    if (result.outcome != GenerateResult::written) {
+        std::cerr << programName << ": " << report << ": " << result.message << "\n";
+        return result.outcome == GenerateResult::badInput ? 2 : 1;
+    }
+    std::cout << result.pdfPath << "\n";
+
+    if (open && trelvo::reportgen::desktopAvailable()) {
+        if (const std::string problem = trelvo::reportgen::openInViewer(result.pdfPath);
+            !problem.empty()) {
+            std::cerr << programName << ": " << problem << "\n";
+        }
+    }
+    return 0;
+}
