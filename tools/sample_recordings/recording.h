@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace trelvo::samples {
+
+// The cab's true state at one sample, from which the recorder's readings are made.
+struct CabState {
+    double time = 0;          // seconds since the recording began
+    double acceleration = 0;  // vertical, m/s², upwards positive
+    double speed = 0;         // vertical, m/s, upwards positive
+    double height = 0;        // metres
+};
+
+// Samples are 10 ms apart.
+inline constexpr double sampleInterval = 0.01;
+
+// The cab's states every 10 ms through round trips: at rest, up to a higher floor
+// (acceleration rising and falling at a limited jerk, a steady speed, the same way down to
+// a stop), a stay, back down to the start, at rest again. Top speed, acceleration, jerk,
+// floors and stays are drawn from `seed`. With `samples` = 0 the recording is one round
+// trip; otherwise it holds exactly `samples` states: as many round trips as fit, then rest
+// (or one round trip cut short, when not even that fits).
+std::vector<CabState> planRecording(std::uint64_t seed, std::size_t samples = 0);
+
+// One 68-byte record of the recorder.
+using Record = std::array<std::uint8_t, 68>;
+
+// The records the recorder writes for `states`: gravity plus the cab's acceleration on the
+// Z channel, small vibrations on X and Y, angular rates and tilts near zero with noise, the
+// station's speed and the height bytes from the true motion, a time counter of 5 µs ticks,
+// room temperature, and two sound readings that grow louder while the cab moves. The noise
+// is drawn from `seed`: the same seed gives the same bytes.
+std::vector<Record> recordStates(const std::vector<CabState>& states, std::uint64_t seed);
+
+// Writes the recording of `seed` (see planRecording) to `path` as a .DAT file, through a
+// temporary file renamed into place. False with `error` set when it cannot be written.
+bool writeRecording(const std::string& path, std::uint64_t seed, std::size_t samples,
+                    std::string& error);
+
+}  // namespace trelvo::samples
