@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   clang libclang-rt-14-dev clang-format
   libglfw3-dev libimgui-dev libstb-dev libgl-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libsimdjson-dev
   libgtk-3-dev libfontconfig-dev fonts-dejavu-core
   libcairo2-dev libpango1.0-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

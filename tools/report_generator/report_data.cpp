@@ -1,5 +1,6 @@
 #include "report_data.h"
 
+#include <simdjson.h>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -7,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <nlohmann/json.hpp>
 
 namespace trelvo::reportgen {
 
@@ -15,249 +15,130 @@ namespace {
 
 constexpr double gap = std::numeric_limits<double>::quiet_NaN();
 
-// Streams the report file's events into a ReportData without building the document: a
-// long recording's file holds millions of points. Returning false from an event stops
-// the parse; `error` then says why.
-class ReportReader {
-public:
-    using json = nlohmann::json;
-
-    ReportData data;
-    std::string error;
-    bool sawData = false;
-    bool sawHeightFlag = false;
-    std::size_t seriesSeen = 0;
-
-    bool null() { return scalar(Kind::null, 0.0); }
-    bool boolean(bool b) {
-        flag = b;
-        return scalar(Kind::boolean, 0.0);
-    }
-    bool number_integer(json::number_integer_t v) {
-        return scalar(Kind::number, static_cast<double>(v));
-    }
-    bool number_unsigned(json::number_unsigned_t v) {
-        return scalar(Kind::number, static_cast<double>(v));
-    }
-    bool number_float(json::number_float_t v, const json::string_t&) {
-        return scalar(Kind::number, v);
-    }
-    bool string(json::string_t&) { return scalar(Kind::other, 0.0); }
-    bool binary(json::binary_t&) { return scalar(Kind::other, 0.0); }
-    bool start_object(std::size_t) { return start(true); }
-    bool end_object() { return end(); }
-    bool start_array(std::size_t) { return start(false); }
-    bool end_array() { return end(); }
-
-    bool key(json::string_t& name) {
-        if (skipDepth > 0) return true;
-        if (where == Where::top) {
-            if (name == "data") {
-                if (sawData) return fail("the report has \"data\" twice");
-                pending = Pending::data;
-            } else if (name == "xSwither") {
-                pending = Pending::heightFlag;
-            } else {
-                pending = Pending::skip;
-            }
-        } else if (where == Where::point) {
-            pending = name == "x"   ? Pending::value
-                      : name == "y" ? Pending::position
-                                    : Pending::skip;
-        }
+// A point's "x" or "y": a number, or null for a gap.
+bool coordinate(simdjson::dom::element e, double& out) {
+    if (e.is_null()) {
+        out = gap;
         return true;
     }
+    return e.get_double().get(out) == simdjson::SUCCESS;
+}
 
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
-        // The library's message starts with its own tag in brackets; the rest is for people.
-        std::string what = e.what();
-        if (const auto close = what.find("] ");
-            !what.empty() && what[0] == '[' && close != std::string::npos) {
-            what.erase(0, close + 2);
-        }
-        return fail("the report is not valid JSON: " + what);
-    }
+std::string pointName(std::size_t series, std::size_t point) {
+    return "series " + std::to_string(series) + ", point " + std::to_string(point);
+}
 
-private:
-    enum class Where { start, top, data, series, point, done };
-    enum class Pending { none, skip, data, heightFlag, value, position };
-    enum class Kind { null, boolean, number, other };
-
-    Where where = Where::start;
-    Pending pending = Pending::none;
-    int skipDepth = 0;  // > 0 while inside a value that the report does not use
-    bool flag = false;
-    ReportPoint point{gap, gap};
-    bool hasValue = false;
-    bool hasPosition = false;
-
-    bool fail(std::string message) {
-        if (error.empty()) error = std::move(message);
+// Reads the "data" array into `data`; false with `error` set when it has another shape.
+bool readSeries(simdjson::dom::element element, ReportData& data, std::size_t& seriesSeen,
+                std::string& error) {
+    simdjson::dom::array all;
+    if (element.get_array().get(all) != simdjson::SUCCESS) {
+        error = "\"data\" is not an array";
         return false;
     }
-
-    std::string pointName() const {
-        return "series " + std::to_string(seriesSeen - 1) + ", point " +
-               std::to_string(data.series[seriesSeen - 1].size());
-    }
-
-    bool scalar(Kind kind, double number) {
-        if (skipDepth > 0) return true;
-        switch (where) {
-            case Where::start:
-                return fail("the report is not a JSON object");
-            case Where::top:
-                if (pending == Pending::data) {
-                    return fail("\"data\" is not an array");
+    for (simdjson::dom::element seriesElement : all) {
+        simdjson::dom::array points;
+        if (seriesElement.get_array().get(points) != simdjson::SUCCESS) {
+            error =
+                "element " + std::to_string(seriesSeen) + " of \"data\" is not an array of points";
+            return false;
+        }
+        if (seriesSeen == seriesCount) {
+            error = "\"data\" holds more than " + std::to_string(seriesCount) + " series";
+            return false;
+        }
+        std::vector<ReportPoint>& series = data.series[seriesSeen];
+        series.reserve(points.size());
+        for (simdjson::dom::element pointElement : points) {
+            simdjson::dom::object point;
+            if (pointElement.get_object().get(point) != simdjson::SUCCESS) {
+                error = pointName(seriesSeen, series.size()) + " is not an object";
+                return false;
+            }
+            ReportPoint p{gap, gap};
+            bool hasValue = false, hasPosition = false;
+            for (const simdjson::dom::key_value_pair member : point) {
+                const bool isValue = member.key == "x";
+                if (!isValue && member.key != "y") continue;
+                if (!coordinate(member.value, isValue ? p.value : p.position)) {
+                    error = pointName(seriesSeen, series.size()) + ": \"" +
+                            std::string(member.key) + "\" is not a number";
+                    return false;
                 }
-                if (pending == Pending::heightFlag) {
-                    if (kind != Kind::boolean) return fail("\"xSwither\" is not true or false");
-                    data.byHeight = flag;
-                    sawHeightFlag = true;
-                }
-                pending = Pending::none;
-                return true;
-            case Where::data:
-                return fail("element " + std::to_string(seriesSeen) +
-                            " of \"data\" is not an array of points");
-            case Where::series:
-                return fail(pointName() + " is not an object");
-            case Where::point: {
-                if (pending != Pending::value && pending != Pending::position) {
-                    pending = Pending::none;
-                    return true;
-                }
-                const bool isValue = pending == Pending::value;
-                pending = Pending::none;
-                if (kind != Kind::number && kind != Kind::null) {
-                    return fail(pointName() + ": \"" + (isValue ? "x" : "y") +
-                                "\" is not a number");
-                }
-                const double v = kind == Kind::number ? number : gap;
-                (isValue ? point.value : point.position) = v;
                 (isValue ? hasValue : hasPosition) = true;
-                return true;
             }
-            case Where::done:
-                return true;
-        }
-        return true;
-    }
-
-    bool start(bool object) {
-        if (skipDepth > 0) {
-            ++skipDepth;
-            return true;
-        }
-        switch (where) {
-            case Where::start:
-                if (!object) return fail("the report is not a JSON object");
-                where = Where::top;
-                return true;
-            case Where::top:
-                if (pending == Pending::data) {
-                    if (object) return fail("\"data\" is not an array");
-                    sawData = true;
-                    where = Where::data;
-                } else if (pending == Pending::heightFlag) {
-                    return fail("\"xSwither\" is not true or false");
-                } else {
-                    skipDepth = 1;
-                }
-                pending = Pending::none;
-                return true;
-            case Where::data:
-                if (object || seriesSeen == seriesCount) {
-                    return fail(object ? "element " + std::to_string(seriesSeen) +
-                                             " of \"data\" is not an array of points"
-                                       : "\"data\" holds more than " + std::to_string(seriesCount) +
-                                             " series");
-                }
-                ++seriesSeen;
-                where = Where::series;
-                return true;
-            case Where::series:
-                if (!object) return fail(pointName() + " is not an object");
-                point = {gap, gap};
-                hasValue = hasPosition = false;
-                where = Where::point;
-                return true;
-            case Where::point:
-                if (pending == Pending::value || pending == Pending::position) {
-                    return fail(pointName() + ": \"" + (pending == Pending::value ? "x" : "y") +
-                                "\" is not a number");
-                }
-                pending = Pending::none;
-                skipDepth = 1;
-                return true;
-            case Where::done:
-                return true;
-        }
-        return true;
-    }
-
-    bool end() {
-        if (skipDepth > 0) {
-            --skipDepth;
-            return true;
-        }
-        switch (where) {
-            case Where::point:
-                if (!hasValue || !hasPosition) {
-                    return fail(pointName() + " has no \"" + (hasValue ? "y" : "x") + "\"");
-                }
-                data.series[seriesSeen - 1].push_back(point);
-                where = Where::series;
-                return true;
-            case Where::series: {
-                const std::size_t n = data.series[seriesSeen - 1].size();
-                if (seriesSeen > 1 && n != data.series[0].size()) {
-                    return fail("series " + std::to_string(seriesSeen - 1) + " holds " +
-                                std::to_string(n) + " points, series 0 holds " +
-                                std::to_string(data.series[0].size()));
-                }
-                where = Where::data;
-                return true;
+            if (!hasValue || !hasPosition) {
+                error = pointName(seriesSeen, series.size()) + " has no \"" +
+                        (hasValue ? "y" : "x") + "\"";
+                return false;
             }
-            case Where::data:
-                where = Where::top;
-                return true;
-            case Where::top:
-                where = Where::done;
-                return true;
-            case Where::start:
-            case Where::done:
-                return true;
+            series.push_back(p);
         }
-        return true;
+        if (seriesSeen > 0 && series.size() != data.series[0].size()) {
+            error = "series " + std::to_string(seriesSeen) + " holds " +
+                    std::to_string(series.size()) + " points, series 0 holds " +
+                    std::to_string(data.series[0].size());
+            return false;
+        }
+        ++seriesSeen;
     }
-};
+    return true;
+}
 
-}  // namespace
-
-std::optional<ReportData> parseReport(std::string_view text, std::string& error) {
-    ReportReader reader;
-    const bool parsed = nlohmann::json::sax_parse(text.begin(), text.end(), &reader);
-    if (!parsed) {
-        error = reader.error.empty() ? "the report is not valid JSON" : reader.error;
+std::optional<ReportData> parsePadded(const simdjson::padded_string& text, std::string& error) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (const auto code = parser.parse(text).get(root); code != simdjson::SUCCESS) {
+        error = std::string("the report is not valid JSON: ") + simdjson::error_message(code);
         return std::nullopt;
     }
-    if (!reader.sawHeightFlag) {
+    simdjson::dom::object top;
+    if (root.get_object().get(top) != simdjson::SUCCESS) {
+        error = "the report is not a JSON object";
+        return std::nullopt;
+    }
+
+    ReportData data;
+    bool sawData = false, sawHeightFlag = false;
+    std::size_t seriesSeen = 0;
+    for (const simdjson::dom::key_value_pair member : top) {
+        if (member.key == "data") {
+            if (sawData) {
+                error = "the report has \"data\" twice";
+                return std::nullopt;
+            }
+            sawData = true;
+            if (!readSeries(member.value, data, seriesSeen, error)) return std::nullopt;
+        } else if (member.key == "xSwither") {
+            if (member.value.get_bool().get(data.byHeight) != simdjson::SUCCESS) {
+                error = "\"xSwither\" is not true or false";
+                return std::nullopt;
+            }
+            sawHeightFlag = true;
+        }
+    }
+    if (!sawHeightFlag) {
         error = "the report has no \"xSwither\" (true or false)";
         return std::nullopt;
     }
-    if (reader.seriesSeen == 0 || reader.data.pointCount() == 0) {
+    if (seriesSeen == 0 || data.pointCount() == 0) {
         error =
             "the report holds no samples: \"data\" is missing or empty (a recording of two "
             "samples or fewer gives none)";
         return std::nullopt;
     }
-    if (reader.seriesSeen != seriesCount) {
-        error = "\"data\" holds " + std::to_string(reader.seriesSeen) + " series, not " +
+    if (seriesSeen != seriesCount) {
+        error = "\"data\" holds " + std::to_string(seriesSeen) + " series, not " +
                 std::to_string(seriesCount);
         return std::nullopt;
     }
-    return std::move(reader.data);
+    return data;
+}
+
+}  // namespace
+
+std::optional<ReportData> parseReport(std::string_view text, std::string& error) {
+    return parsePadded(simdjson::padded_string(text), error);
 }
 
 std::optional<ReportData> readReportFile(const std::string& path, std::string& error) {
@@ -267,13 +148,13 @@ std::optional<ReportData> readReportFile(const std::string& path, std::string& e
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
-    std::string text;
+    simdjson::padded_string text;
     if (in) {
         in.seekg(0, std::ios::end);
         const std::streamoff size = in.tellg();
         in.seekg(0);
         if (size > 0) {
-            text.resize(static_cast<std::size_t>(size));
+            text = simdjson::padded_string(static_cast<std::size_t>(size));
             in.read(text.data(), size);
         }
     }
@@ -281,7 +162,7 @@ std::optional<ReportData> readReportFile(const std::string& path, std::string& e
         error = "cannot read the report: " + std::string(std::strerror(errno));
         return std::nullopt;
     }
-    return parseReport(text, error);
+    return parsePadded(text, error);
 }
 
 void restoreTimeOrder(ReportData& data) {
