@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -85,6 +86,11 @@ struct Generator : ::testing::Test {
     std::map<std::string, std::string> env{{"PATH", "/usr/bin:/bin"}, {"HOME", root.string()}};
 
     void SetUp() override {
+        // A sanitizer build's settings (the leak checker's suppressions) reach the program.
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            if (const char* value = std::getenv(name)) env[name] = value;
+        }
+        if (env.count("LSAN_OPTIONS")) env["LSAN_OPTIONS"] += ":print_suppressions=0";
         fs::remove_all(root);
         fs::create_directories(work);
         fs::create_directories(scratch);
