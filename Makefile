@@ -49,13 +49,15 @@ $(FUZZ_BUILD)/build.ninja: | deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTRELVO_FUZZ=ON -DTRELVO_BENCH=OFF -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 
-# Builds the libFuzzer targets and runs each for FUZZ_SECONDS (default 60).
+# Builds the libFuzzer targets and runs each for FUZZ_SECONDS (default 60), starting from the
+# seed inputs in tests/fuzz/corpus/<target>/ where there are any.
 FUZZ_SECONDS ?= 60
 fuzz: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@for f in $(FUZZ_BUILD)/bin/fuzz_*; do echo "== $$f"; \
-	  mkdir -p $(FUZZ_BUILD)/corpus/$$(basename $$f); \
-	  $$f -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus/$$(basename $$f) || exit 1; done
+	@for f in $(FUZZ_BUILD)/bin/fuzz_*; do echo "== $$f"; name=$$(basename $$f); \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
+	  seeds=; [ -d tests/fuzz/corpus/$$name ] && seeds=tests/fuzz/corpus/$$name; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus/$$name $$seeds || exit 1; done
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
