@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "chart_geometry.h"
 #include "key_figures.h"
 #include "report_data.h"
 
@@ -25,5 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     restoreTimeOrder(*data);
     (void)keyFigures(*data);
+    // The chart geometry of every series, as the report draws it.
+    for (const auto& series : data->series) {
+        const std::optional<SeriesRange> values = seriesRange(series);
+        if (!values) continue;
+        const AxisScale y = niceScale(values->lowest.value, values->highest.value, 7);
+        if (y.ticks.empty() || y.ticks.size() > 1001) std::abort();
+        (void)toPage(series, 0.0, 1.0, 0.0, -1.0, 0.25);
+    }
     return 0;
 }

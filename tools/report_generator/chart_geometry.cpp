@@ -27,13 +27,21 @@ AxisScale niceScale(double low, double high, int wantedTicks) {
     scale.step = step;
     scale.low = std::floor(low / step + 1e-9) * step;
     scale.high = std::ceil(high / step - 1e-9) * step;
-    const long count = std::lround((scale.high - scale.low) / step);
-    for (long i = 0; i <= count; ++i) {
+    const double count = std::round((scale.high - scale.low) / step);
+    if (!(count >= 0 && count <= 1000)) {
+        // Values no recorder gives (a span past the largest double): the ends alone.
+        scale.low = low;
+        scale.high = high;
+        scale.ticks = {low, high};
+        scale.decimals = 0;
+        return scale;
+    }
+    for (int i = 0; i <= static_cast<int>(count); ++i) {
         double t = scale.low + static_cast<double>(i) * step;
         if (std::abs(t) < step * 1e-9) t = 0.0;
         scale.ticks.push_back(t);
     }
-    scale.decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
+    scale.decimals = std::clamp(static_cast<int>(-std::floor(std::log10(step) + 1e-9)), 0, 12);
     return scale;
 }
 

@@ -206,7 +206,9 @@ void drawChart(cairo_t* cr, Text& text, const ChartSpec& spec, const ReportData&
     double top = box.y;
     top += text.draw(spec.title, box.x + box.w / 2, top, 11.0, Align::centre, black, true) + 6;
 
-    const double legendHeight = legend(cr, text, spec, box.x, 0, box.w, false);
+    constexpr double legendIndent = 8.0;
+    const double legendHeight =
+        legend(cr, text, spec, box.x + legendIndent, 0, box.w - legendIndent, false);
     const double legendTop = box.y + box.h - legendHeight;
     const double axisTitleHeight = text.measure("Вр", axisTitleSize).second;
     const double tickLabelHeight = text.measure("0", tickSize).second;
@@ -307,7 +309,7 @@ void drawChart(cairo_t* cr, Text& text, const ChartSpec& spec, const ReportData&
     setColour(cr, black);
     cairo_stroke(cr);
 
-    legend(cr, text, spec, box.x + 8, legendTop, box.w - 8, true);
+    legend(cr, text, spec, box.x + legendIndent, legendTop, box.w - legendIndent, true);
 }
 
 std::string localDateTime(std::time_t t) {

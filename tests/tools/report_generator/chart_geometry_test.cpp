@@ -39,6 +39,12 @@ TEST(NiceScale, CoversTheRangeWithRoundTicks) {
     }
 }
 
+TEST(NiceScale, KeepsToTheEndsWhereNoRoundStepFits) {
+    const AxisScale huge = niceScale(-1e308, 1e308, 7);  // the span is past the largest double
+    EXPECT_EQ(huge.ticks, (std::vector<double>{-1e308, 1e308}));
+    EXPECT_EQ(niceScale(0.0, 1e-20, 7).decimals, 12);  // labels stay short
+}
+
 TEST(FormatNumber, WritesNumbersTheRussianWay) {
     const struct {
         double value;
