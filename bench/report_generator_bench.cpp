@@ -11,8 +11,8 @@
 
 #include "device/decode.h"
 #include "device/motion.h"
-#include "recording.h"
-#include "report_pdf.h"
+#include "report_generator/report_pdf.h"
+#include "sample_recordings/recording.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "chart_geometry.h"
-#include "key_figures.h"
-#include "report_data.h"
+#include "report_generator/chart_geometry.h"
+#include "report_generator/key_figures.h"
+#include "report_generator/report_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     using namespace trelvo::reportgen;

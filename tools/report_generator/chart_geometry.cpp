@@ -1,4 +1,4 @@
-#include "chart_geometry.h"
+#include "report_generator/chart_geometry.h"
 
 #include <algorithm>
 #include <array>

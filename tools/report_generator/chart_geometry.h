@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "report_data.h"
+#include "report_generator/report_data.h"
 
 namespace trelvo::reportgen {
 

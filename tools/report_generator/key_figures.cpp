@@ -1,4 +1,4 @@
-#include "key_figures.h"
+#include "report_generator/key_figures.h"
 
 #include <cmath>
 

@@ -13,8 +13,8 @@
 #include <iostream>
 #include <string>
 
-#include "report_pdf.h"
-#include "viewer.h"
+#include "report_generator/report_pdf.h"
+#include "report_generator/viewer.h"
 
 namespace {
 

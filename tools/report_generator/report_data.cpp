@@ -1,4 +1,4 @@
-#include "report_data.h"
+#include "report_generator/report_data.h"
 
 #include <simdjson.h>
 #include <algorithm>

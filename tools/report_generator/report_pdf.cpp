@@ -1,4 +1,4 @@
-#include "report_pdf.h"
+#include "report_generator/report_pdf.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "chart_geometry.h"
-#include "key_figures.h"
 #include "platform/atomic_file.h"
+#include "report_generator/chart_geometry.h"
+#include "report_generator/key_figures.h"
 
 namespace trelvo::reportgen {
 

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "report_data.h"
+#include "report_generator/report_data.h"
 
 namespace trelvo::reportgen {
 

@@ -1,4 +1,4 @@
-#include "viewer.h"
+#include "report_generator/viewer.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

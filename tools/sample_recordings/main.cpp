@@ -10,7 +10,7 @@
 #include <iostream>
 #include <string>
 
-#include "recording.h"
+#include "sample_recordings/recording.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "recording.h"
+#include "sample_recordings/recording.h"
 
 #include <algorithm>
 #include <cmath>

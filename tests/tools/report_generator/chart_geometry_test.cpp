@@ -1,4 +1,4 @@
-#include "chart_geometry.h"
+#include "report_generator/chart_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "key_figures.h"
+#include "report_generator/key_figures.h"
 
 namespace trelvo::reportgen {
 namespace {
