@@ -1,16 +1,15 @@
-// The report generator on a long recording: 50,000 samples of elevator round trips, its
-// report file as Trelvo writes it, read, drawn and written as a PDF.
+// The report generator on a long recording: 50,000 samples of elevator round trips, their
+// report file as Trelvo writes it (157 MB), read, drawn and written as a PDF.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 
-#include "device/decode.h"
-#include "device/motion.h"
+#include "datasets/dataset.h"
+#include "report/report_export.h"
 #include "report_generator/report_pdf.h"
 #include "sample_recordings/recording.h"
 
@@ -25,56 +24,19 @@ struct ScratchFolder {
     ~ScratchFolder() { fs::remove_all(path); }
 };
 
-// The report file of a 50,000-sample recording, made once: every series of every sample but
-// the first and the last, by time.
+// The report file of a 50,000-sample recording, made once as the report button makes it.
 const fs::path& longReport() {
     static const ScratchFolder scratch;
     static const fs::path file = [] {
-        const fs::path& dir = scratch.path;
-        const fs::path dat = dir / "LIFT.DAT";
+        const fs::path dat = scratch.path / "LIFT.DAT";
+        const fs::path json = scratch.path / "PDFexport.json";
         std::string error;
-        if (!trelvo::samples::writeRecording(dat.string(), 3, 50000, error)) std::abort();
-        const auto decoded = trelvo::decodeFile(dat.string());
-        const auto motion = trelvo::computeMotion(decoded);
-        using trelvo::Sample;
-        // Where each series comes from: a field of the decoded (d) or motion (m) samples.
-        const struct {
-            char from;
-            int field;
-        } sources[33] = {
-            {'d', Sample::accelX},         {'d', Sample::accelZ},
-            {'d', Sample::accelY},         {'d', Sample::temperature},
-            {'d', Sample::angularRateX},   {'d', Sample::angularRateZ},
-            {'d', Sample::angularRateY},   {'d', Sample::tiltX},
-            {'d', Sample::tiltZ},          {'d', Sample::tiltY},
-            {'d', Sample::stationSpeed},   {'d', Sample::height},
-            {'d', Sample::byte39},         {'m', Sample::filteredAccelY},
-            {'m', Sample::filteredAccelX}, {'m', Sample::filteredAccelZ},
-            {'m', Sample::reserved23},     {'m', Sample::computedSpeed},
-            {'m', Sample::reserved19},     {'m', Sample::velocityX},
-            {'m', Sample::velocityZ},      {'m', Sample::velocityY},
-            {'m', Sample::displacementX},  {'m', Sample::displacementZ},
-            {'m', Sample::displacementY},  {'m', Sample::angleX},
-            {'m', Sample::angleZ},         {'m', Sample::angleY},
-            {'m', Sample::reserved33},     {'m', Sample::reserved34},
-            {'m', Sample::reserved35},     {'m', Sample::reserved36},
-            {'d', Sample::sound},
-        };
-        const double reference = 0.5f * (decoded[6][Sample::sound] + decoded[5][Sample::sound]);
-        nlohmann::json doc;
-        for (int s = 0; s < 33; ++s) {
-            nlohmann::json& series = doc["data"][s];
-            for (std::size_t i = 1; i + 1 < decoded.size(); ++i) {
-                const auto& sample = sources[s].from == 'd' ? decoded[i] : motion[i];
-                float value = sample[sources[s].field];
-                if (s == 17) value = std::abs(value);
-                if (s == 32) value = static_cast<float>(20.0 * std::log10(value / reference));
-                series.push_back({{"x", value}, {"y", decoded[i][Sample::time]}});
-            }
+        if (!trelvo::samples::writeRecording(dat.string(), 3, 50000, error) ||
+            !trelvo::writeReportFile(trelvo::buildSeries(trelvo::loadRecording(dat.string())),
+                                     json.string(), false, error)) {
+            std::fprintf(stderr, "cannot make the report file: %s\n", error.c_str());
+            std::exit(1);
         }
-        doc["xSwither"] = false;
-        const fs::path json = dir / "PDFexport.json";
-        std::ofstream(json) << doc.dump(4);
         return json;
     }();
     return file;

@@ -21,11 +21,11 @@ std::optional<SeriesRange> seriesRange(const std::vector<ReportPoint>& points) {
 
 KeyFigures keyFigures(const ReportData& data) {
     KeyFigures figures;
-    figures.computedSpeed = seriesRange(data.series[Series::computedSpeed]);
-    figures.stationSpeed = seriesRange(data.series[Series::stationSpeed]);
-    figures.acceleration = {seriesRange(data.series[Series::filteredAccelX]),
-                            seriesRange(data.series[Series::filteredAccelZ]),
-                            seriesRange(data.series[Series::filteredAccelY])};
+    figures.computedSpeed = seriesRange(data.series[series::computedSpeed]);
+    figures.stationSpeed = seriesRange(data.series[series::stationSpeed]);
+    figures.acceleration = {seriesRange(data.series[series::filteredAccelX]),
+                            seriesRange(data.series[series::filteredAccelZ]),
+                            seriesRange(data.series[series::filteredAccelY])};
     // The positions, read as values of their own.
     std::vector<ReportPoint> positions;
     positions.reserve(data.pointCount());

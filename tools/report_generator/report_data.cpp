@@ -43,7 +43,7 @@ bool readSeries(simdjson::dom::element element, ReportData& data, std::size_t& s
                 "element " + std::to_string(seriesSeen) + " of \"data\" is not an array of points";
             return false;
         }
-        if (seriesSeen == seriesCount) {
+        if (seriesSeen == static_cast<std::size_t>(seriesCount)) {
             error = "\"data\" holds more than " + std::to_string(seriesCount) + " series";
             return false;
         }
@@ -127,7 +127,7 @@ std::optional<ReportData> parsePadded(const simdjson::padded_string& text, std::
             "samples or fewer gives none)";
         return std::nullopt;
     }
-    if (seriesSeen != seriesCount) {
+    if (seriesSeen != static_cast<std::size_t>(seriesCount)) {
         error = "\"data\" holds " + std::to_string(seriesSeen) + " series, not " +
                 std::to_string(seriesCount);
         return std::nullopt;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/graph_panels/plot_series.h"
+
 namespace trelvo::reportgen {
 
 // One point of a plot series as the report file holds it: `value` is the plotted quantity
@@ -17,27 +19,9 @@ struct ReportPoint {
     double position;
 };
 
-// The number of plot series in a report file; each is known by its index.
-inline constexpr std::size_t seriesCount = 33;
-
-// The series numbers that the report draws and summarises.
-enum Series : std::size_t {
-    angularRateX = 4,
-    angularRateZ = 5,
-    angularRateY = 6,
-    tiltX = 7,
-    tiltZ = 8,
-    tiltY = 9,
-    stationSpeed = 10,
-    filteredAccelY = 13,
-    filteredAccelX = 14,
-    filteredAccelZ = 15,
-    computedSpeed = 17,
-    soundLevel = 32,
-};
-
-// What a report file holds: 33 series of equal length, the k-th point of each belonging to
-// the same sample, and whether the positions are heights (true) or times (false).
+// What a report file holds: the 33 plot series of a recording (numbered as Trelvo numbers
+// them), of equal length, the k-th point of each belonging to the same sample, and whether
+// the positions are heights (true) or times (false).
 struct ReportData {
     std::array<std::vector<ReportPoint>, seriesCount> series;
     bool byHeight = false;

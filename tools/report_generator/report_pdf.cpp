@@ -35,7 +35,7 @@ constexpr Colour gridGrey{0.85, 0.85, 0.85};
 
 // The charts as the graph panel shows them: the same series, legend labels and colours.
 struct Line {
-    Series series;
+    int series;
     const char* label;
     Colour colour;
 };
@@ -51,22 +51,22 @@ const std::vector<ChartSpec>& chartSpecs() {
     static const std::vector<ChartSpec> specs = {
         {"Акселерация",
          "Ускорение, м/с²; скорость, м/с",
-         {{Series::filteredAccelX, "Ускорение X", red},
-          {Series::filteredAccelZ, "Ускорение Z", green},
-          {Series::filteredAccelY, "Ускорение Y", blue},
-          {Series::computedSpeed, "Математический расчет скорости кабины", cyan},
-          {Series::stationSpeed, "Данные скорости от станции управления", magenta}}},
+         {{series::filteredAccelX, "Ускорение X", red},
+          {series::filteredAccelZ, "Ускорение Z", green},
+          {series::filteredAccelY, "Ускорение Y", blue},
+          {series::computedSpeed, "Математический расчет скорости кабины", cyan},
+          {series::stationSpeed, "Данные скорости от станции управления", magenta}}},
         {"Угловые ускорения",
          "Угловая скорость, °/с",
-         {{Series::angularRateX, "Угловое ускорение по оси X", red},
-          {Series::angularRateZ, "Угловое ускорение по оси Z", green},
-          {Series::angularRateY, "Угловое ускорение по оси Y", blue}}},
+         {{series::angularRateX, "Угловое ускорение по оси X", red},
+          {series::angularRateZ, "Угловое ускорение по оси Z", green},
+          {series::angularRateY, "Угловое ускорение по оси Y", blue}}},
         {"Наклон",
          "Наклон, °",
-         {{Series::tiltX, "Наклон по оси X", red},
-          {Series::tiltZ, "Наклон по оси Z", green},
-          {Series::tiltY, "Наклоне по оси Y", blue}}},
-        {"Звук", "Уровень звука, дБ", {{Series::soundLevel, "Шум", red}}},
+         {{series::tiltX, "Наклон по оси X", red},
+          {series::tiltZ, "Наклон по оси Z", green},
+          {series::tiltY, "Наклоне по оси Y", blue}}},
+        {"Звук", "Уровень звука, дБ", {{series::soundLevel, "Шум", red}}},
     };
     return specs;
 }

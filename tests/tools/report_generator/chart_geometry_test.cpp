@@ -106,9 +106,9 @@ TEST(ToPage, FollowsPositionsThatGoBackAndBreaksAtGaps) {
 TEST(KeyFigures, FindsTheExtremesAndWhereTheyOccur) {
     ReportData data;
     for (auto& s : data.series) s = points({{10, 0}, {20, 0}, {30, 0}});
-    data.series[Series::computedSpeed] = points({{10, 0.5}, {20, 1.6}, {30, 0.2}});
-    data.series[Series::filteredAccelZ] = points({{10, 9.8}, {20, 8.9}, {30, 10.7}});
-    data.series[Series::stationSpeed] = points({{10, nan}, {20, nan}, {30, nan}});
+    data.series[series::computedSpeed] = points({{10, 0.5}, {20, 1.6}, {30, 0.2}});
+    data.series[series::filteredAccelZ] = points({{10, 9.8}, {20, 8.9}, {30, 10.7}});
+    data.series[series::stationSpeed] = points({{10, nan}, {20, nan}, {30, nan}});
     data.series[0] = points({{30, 0}, {10, 0}, {20, 0}});
 
     const KeyFigures f = keyFigures(data);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,12 @@
 #include <regex>
 #include <sstream>
 
+#include "datasets/dataset.h"
+#include "report/report_export.h"
 #include "report_fixture.h"
+#include "report_generator/chart_geometry.h"
+#include "report_generator/report_data.h"
+#include "sample_recordings/recording.h"
 
 namespace trelvo::reportgen {
 namespace {
@@ -158,6 +164,43 @@ TEST_F(Generator, WritesTheReportBesideTheFile) {
                                  "10 … 2010 мс"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
+}
+
+TEST_F(Generator, ReportsWhatTrelvosReportButtonWrites) {
+    const fs::path dat = scratch / "LIFT0002.DAT";
+    std::string error;
+    ASSERT_TRUE(samples::writeRecording(dat.string(), 2, 0, error)) << error;
+    DataSet recording = loadRecording(dat.string());
+    for (const bool byHeight : {true, false}) {
+        recording.byHeight = byHeight;
+        const SeriesSet set = buildSeries(recording);
+        ASSERT_TRUE(writeReportFile(set, (work / "PDFexport.json").string(), byHeight, error))
+            << error;
+        // Every point arrives as it was sent, in time order.
+        const auto data = readReportFile((work / "PDFexport.json").string(), error);
+        ASSERT_TRUE(data) << error;
+        EXPECT_EQ(data->byHeight, byHeight);
+        for (int s = 0; s < seriesCount; ++s) {
+            ASSERT_EQ(data->series[s].size(), static_cast<std::size_t>(set[s].points.Size));
+            for (int k = 0; k < set[s].points.Size; ++k) {
+                const SeriesPoint& sent = set[s].inTimeOrder(k);
+                ASSERT_EQ(data->series[s][k].value, sent.value) << s << " " << k;
+                ASSERT_EQ(data->series[s][k].position, sent.position) << s << " " << k;
+            }
+        }
+    }
+
+    const ProcessResult r = generate({"--no-open", "PDFexport.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The key figures are those of the recording.
+    const SeriesSet set = buildSeries(recording);
+    float topSpeed = 0;
+    for (const SeriesPoint& p : set[series::computedSpeed].points) {
+        topSpeed = std::max(topSpeed, p.value);
+    }
+    const std::string text = pdfTool("pdftotext", work / "PDFexport.pdf");
+    EXPECT_NE(text.find(formatNumber(topSpeed, 2) + " м/с"), std::string::npos) << text;
+    EXPECT_GT(topSpeed, 1.0f);
 }
 
 TEST_F(Generator, AHeightReportIsDrawnOverHeight) {

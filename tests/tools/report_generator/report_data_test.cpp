@@ -21,7 +21,7 @@ TEST(ParseReport, ReadsEverySeriesInOrderWithNullsAsGaps) {
     ASSERT_TRUE(data) << error;
     EXPECT_TRUE(data->byHeight);
     EXPECT_EQ(data->pointCount(), 3u);
-    for (std::size_t s = 0; s < seriesCount; ++s) ASSERT_EQ(data->series[s].size(), 3u) << s;
+    for (int s = 0; s < seriesCount; ++s) ASSERT_EQ(data->series[s].size(), 3u) << s;
     EXPECT_DOUBLE_EQ(data->series[12][1].value, 12.01);
     EXPECT_DOUBLE_EQ(data->series[12][1].position, 3.1);
     EXPECT_DOUBLE_EQ(data->series[4][2].value, 7.0);
