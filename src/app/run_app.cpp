@@ -13,7 +13,6 @@
 
 #include "app/shell.h"
 #include "platform/font_lookup.h"
-#include "ui/device_tab/device_tab.h"
 #include "ui/plot/plot.h"
 
 namespace trelvo {
@@ -30,16 +29,7 @@ std::string uiFontPath() {
 #endif
 }
 
-namespace {
-
-ShellPanels makePanels() {
-    ShellPanels panels;
-    panels.drawDeviceTab = [] { drawDeviceTab(); };
-    panels.drawGraphPanel = [](std::size_t) {};
-    return panels;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void reportGlfwError(int error, const char* description) {
     std::fprintf(stderr, "GLFW Error %d: %s\n", error, description);
@@ -71,7 +61,7 @@ int runApp() {
     ImGui_ImplOpenGL2_Init();
     loadUiFont(uiFontPath().c_str());
 
-    const ShellPanels panels = makePanels();
+    const ShellPanels panels = applicationPanels();
     const auto framebufferSize = [window] {
         int width = 0;
         int height = 0;

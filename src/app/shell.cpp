@@ -2,6 +2,10 @@
 
 #include <fstream>
 
+#include "report/report_export.h"
+#include "ui/device_tab/device_tab.h"
+#include "ui/graph_panels/graph_panel.h"
+
 namespace trelvo {
 
 bool chooseFilesChecked = false;
@@ -12,6 +16,16 @@ const ImWchar fontGlyphRanges[] = {
     0x0400, 0x044F,  // Cyrillic capitals and small letters, without U+0450 and on
     0,
 };
+
+ShellPanels applicationPanels() {
+    ShellPanels panels;
+    panels.drawDeviceTab = [] { drawDeviceTab(); };
+    panels.drawGraphPanel = [](std::size_t position) {
+        drawGraphPanel(position, [](const SeriesSet& set, const std::string& fileName,
+                                    bool byHeight) { exportReport(set, fileName, byHeight); });
+    };
+    return panels;
+}
 
 void drawMainPanel(const ShellPanels& panels, DataSetList& dataSets,
                    const std::function<ImVec2()>& framebufferSize) {

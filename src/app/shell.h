@@ -24,6 +24,10 @@ struct ShellPanels {
     std::function<void(std::size_t)> drawGraphPanel;
 };
 
+// The device tab and the graph panels of the running application, with the desktop's
+// folder dialog and the real report export.
+ShellPanels applicationPanels();
+
 // One frame's main panel: the full-window "Trelvo" panel with the menu bar and the main tab
 // bar. `framebufferSize` is asked for once per frame, after the panel has been placed.
 void drawMainPanel(const ShellPanels& panels, DataSetList& dataSets,

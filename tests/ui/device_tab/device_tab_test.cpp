@@ -12,63 +12,20 @@
 
 #include "device/device_fixture.h"
 #include "platform/display_text.h"
+#include "support/drawn_text.h"
 #include "support/gui_harness.h"
 
 namespace trelvo {
 namespace {
 
+using test::Drawn;
+using test::drawnGlyphs;
+using test::glyphsOf;
 using test::GuiHarness;
+using test::occurrences;
 using test::itemId;
 using test::record;
 using test::TempDir;
-
-struct Drawn {
-    std::u32string glyphs;
-    std::vector<ImVec2> centres;
-};
-
-// The glyphs that `list` draws, in drawing order, as the code points of the font's glyphs
-// (a character the font lacks shows as the fallback glyph), with the centre of each.
-Drawn drawnGlyphs(const ImDrawList& list) {
-    const ImFont* font = ImGui::GetFont();
-    Drawn out;
-    const ImVector<ImDrawVert>& v = list.VtxBuffer;
-    for (int i = 0; i + 3 < v.Size; ++i) {
-        for (const ImFontGlyph& g : font->Glyphs) {
-            if (g.Visible && v[i].uv.x == g.U0 && v[i].uv.y == g.V0 && v[i + 2].uv.x == g.U1 &&
-                v[i + 2].uv.y == g.V1) {
-                out.glyphs += static_cast<char32_t>(g.Codepoint);
-                out.centres.emplace_back((v[i].pos.x + v[i + 2].pos.x) / 2,
-                                         (v[i].pos.y + v[i + 2].pos.y) / 2);
-                i += 3;
-                break;
-            }
-        }
-    }
-    return out;
-}
-
-// The glyphs that drawing the UTF-8 `text` produces.
-std::u32string glyphsOf(const std::string& text) {
-    const ImFont* font = ImGui::GetFont();
-    std::u32string out;
-    for (const char* s = text.c_str(); *s != '\0';) {
-        unsigned int c = 0;
-        s += ImTextCharFromUtf8(&c, s, nullptr);
-        const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(c));
-        if (g->Visible) out += static_cast<char32_t>(g->Codepoint);
-    }
-    return out;
-}
-
-std::size_t occurrences(const std::u32string& haystack, const std::u32string& needle) {
-    std::size_t n = 0;
-    for (auto at = haystack.find(needle); at != std::u32string::npos;
-         at = haystack.find(needle, at + 1)) {
-        ++n;
-    }
-    return n;
-}
 
 std::vector<std::string> listing(const std::filesystem::path& folder) {
     std::vector<std::string> paths;

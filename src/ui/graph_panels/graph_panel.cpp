@@ -1,0 +1,156 @@
+#include "ui/graph_panels/graph_panel.h"
+
+#include <imgui.h>
+
+#include <memory>
+
+#include "ui/plot/plot.h"
+
+namespace trelvo {
+
+namespace {
+
+const ImVec4 red(1, 0, 0, 2);
+const ImVec4 green(0, 1, 0, 2);
+const ImVec4 blue(0, 0, 1, 2);
+const ImVec4 magenta(1, 0, 1, 2);
+const ImVec4 cyan(0, 1, 1, 2);
+
+struct Line {
+    int series;
+    const char* label;
+    ImVec4 colour;
+};
+
+struct Tab {
+    const char* label;
+    const char* plotTitle;
+    const char* yFormat;
+    std::vector<Line> lines;
+};
+
+const std::vector<Tab>& tabs() {
+    static const std::vector<Tab> table = {
+        {"Данные по акселерации",
+         "Акселерация",
+         "%g м/c^2",
+         {{series::filteredAccelX, "Ускорение X", red},
+          {series::filteredAccelZ, "Ускорение Z", green},
+          {series::filteredAccelY, "Ускорение Y", blue},
+          {series::computedSpeed, "Математический расчет скорости кабины", cyan},
+          {series::stationSpeed, "Данные скорости от станции управления", magenta}}},
+        {"Данные по угловые ускорениям",
+         "Угловые ускорения",
+         "%g grd/s^2",
+         {{series::angularRateX, "Угловое ускорение по оси X", red},
+          {series::angularRateZ, "Угловое ускорение по оси Z", green},
+          {series::angularRateY, "Угловое ускорение по оси Y", blue}}},
+        {"Данные по наклонам",
+         "Наклон",
+         "%g grd^2",
+         {{series::tiltX, "Наклон по оси X", red},
+          {series::tiltZ, "Наклон по оси Z", green},
+          {series::tiltY, "Наклоне по оси Y", blue}}},
+        {"Данные по звуку", "Звук", "%g db", {{series::soundLevel, "Шум", red}}},
+    };
+    return table;
+}
+
+void drawTabs(const SeriesSet& set, bool byHeight) {
+    if (!ImGui::BeginTabBar("Tabs")) {
+        return;
+    }
+    for (const Tab& tab : tabs()) {
+        if (!ImGui::BeginTabItem(tab.label)) {
+            continue;
+        }
+        if (plot::BeginPlot(tab.plotTitle, ImVec2(-1, 0))) {
+            plot::SetupAxisFormat(plot::Axis::X1, byHeight ? "%g метры" : "%g мс");
+            plot::SetupAxisFormat(plot::Axis::Y1, tab.yFormat);
+            plot::SetAxes(plot::Axis::X1, plot::Axis::Y1);
+            for (const Line& line : tab.lines) {
+                drawSeries(set, line.series, line.label, line.colour);
+            }
+            plot::EndPlot();
+        }
+        ImGui::EndTabItem();
+    }
+    ImGui::EndTabBar();
+}
+
+}  // namespace
+
+struct SeriesCache::Entry {
+    const Sample* decoded = nullptr;
+    const Sample* motion = nullptr;
+    std::size_t decodedSize = 0;
+    std::size_t motionSize = 0;
+    bool byHeight = false;
+    bool zeroAxes = false;
+    SeriesSet set;
+
+    bool matches(const DataSet& d) const {
+        return decoded == d.decodedSamples.data() && motion == d.motionSamples.data() &&
+               decodedSize == d.decodedSamples.size() && motionSize == d.motionSamples.size() &&
+               byHeight == d.byHeight && zeroAxes == d.zeroAxes;
+    }
+};
+
+const SeriesSet& SeriesCache::seriesFor(const DataSetList& list, std::size_t position) {
+    if (entries_.size() < list.size()) {
+        entries_.resize(list.size());
+    }
+    std::unique_ptr<Entry>& entry = entries_[position];
+    const DataSet& dataSet = list[position];
+    if (!entry || !entry->matches(dataSet)) {
+        // A recording's samples never change once it is open, so its storage and its two
+        // options tell whether the series built last are still those of this frame.
+        entry = std::make_unique<Entry>(Entry{.set = buildSeries(dataSet)});
+        entry->decoded = dataSet.decodedSamples.data();
+        entry->motion = dataSet.motionSamples.data();
+        entry->decodedSize = dataSet.decodedSamples.size();
+        entry->motionSize = dataSet.motionSamples.size();
+        entry->byHeight = dataSet.byHeight;
+        entry->zeroAxes = dataSet.zeroAxes;
+    }
+    return entry->set;
+}
+
+void SeriesCache::erase(std::size_t position) {
+    if (position < entries_.size()) {
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
+    }
+}
+
+void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
+                    const ReportExporter& exportReport) {
+    DataSet& dataSet = list[position];
+    ImGui::PushID(dataSet.index);
+    // Built from the options as they stand before this frame's checkboxes: a change shows
+    // in the points from the next frame on.
+    const SeriesSet& set = cache.seriesFor(list, position);
+
+    ImGui::Checkbox("Привести все Оси к нулю", &dataSet.zeroAxes);
+    ImGui::Checkbox(dataSet.byHeight ? "Данные по ВРЕМЕНИ" : "Данные по ВЫСОТЕ", &dataSet.byHeight);
+    if (ImGui::Button("Сформировать отчет в PDF")) {
+        exportReport(set, "PDFexport.json", dataSet.byHeight);
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Закрыть график")) {
+        cache.erase(position);
+        closeDataSet(list, position);
+        ImGui::PopID();
+        return;
+    }
+    ImGui::Separator();
+    ImGui::Text("Графики:");
+    drawTabs(set, dataSet.byHeight);
+    ImGui::PopID();
+}
+
+void drawGraphPanel(std::size_t position, const ReportExporter& exportReport) {
+    static SeriesCache cache;
+    drawGraphPanel(openDataSets(), position, cache, exportReport);
+}
+
+}  // namespace trelvo
