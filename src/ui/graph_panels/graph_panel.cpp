@@ -96,6 +96,9 @@ struct SeriesCache::Entry {
     }
 };
 
+SeriesCache::SeriesCache() = default;
+SeriesCache::~SeriesCache() = default;
+
 const SeriesSet& SeriesCache::seriesFor(const DataSetList& list, std::size_t position) {
     if (entries_.size() < list.size()) {
         entries_.resize(list.size());

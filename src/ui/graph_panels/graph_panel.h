@@ -20,6 +20,11 @@ using ReportExporter =
 // list, closed together with its recording.
 class SeriesCache {
 public:
+    SeriesCache();
+    ~SeriesCache();
+    SeriesCache(const SeriesCache&) = delete;
+    SeriesCache& operator=(const SeriesCache&) = delete;
+
     // The series that buildSeries would give for the recording at `position` now.
     const SeriesSet& seriesFor(const DataSetList& list, std::size_t position);
     // The recording at `position` was closed: later entries move down one position.
