@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Trelvo end to end, as a person uses it, in a real window under Xvfb: choose a folder in the
+# real folder dialog, open a recording from the drop-down, see its plots, make a report,
+# close the recording and close the window.
+# Arguments: the build's bin folder, the x11_close program, the folder for screenshots.
+set -euo pipefail
+bin=$1
+x11_close=$2
+artifacts=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/rec" "$work/run" "$work/stubs" "$work/home" "$artifacts"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$bin/trelvo-make-samples" --seed 7 --samples 4000 "$work/rec/RIDE.DAT"
+
+# Stand-ins for the desktop: the report generator and the URL handler record how they ran.
+cat >"$work/stubs/PDF_Generation.exe" <<'STUB'
+#!/bin/sh
+printf '%s\n' "$PWD" "$@" >"$PWD/generator.txt"
+STUB
+cat >"$work/stubs/xdg-open" <<'STUB'
+#!/bin/sh
+printf '%s\n' "$@" >"$STUB_LOG/xdg-open.txt"
+STUB
+chmod +x "$work/stubs/PDF_Generation.exe" "$work/stubs/xdg-open"
+
+cat >"$work/session.sh" <<'SESSION'
+#!/usr/bin/env bash
+set -euo pipefail
+bin=$1; x11_close=$2; work=$3; artifacts=$4
+fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null; exit 1; }
+
+# How many pixels of a colour the window shows.
+pixels() {
+  import -window root -crop 1280x720+0+0 png:- 2>/dev/null |
+    convert png:- -format %c histogram:info:- | awk -v c="$1" 'index($0, c) { n += $1 } END { print n + 0 }'
+}
+# Waits up to 15 s for a command to succeed.
+waitfor() {
+  for _ in $(seq 150); do
+    if eval "$1"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+click() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
+
+cd "$work/run"
+"$bin/trelvo" >"$work/out.txt" 2>"$work/err.txt" &
+pid=$!
+win=$(timeout 30 xdotool search --sync --name '^Trelvo - ' | head -n 1)
+[ -n "$win" ] || fail "no window"
+sleep 1
+
+# The folder button, then the dialog: leave "Recent", type the folder, choose it.
+click 60 82
+dialog=$(timeout 30 xdotool search --sync --name 'Выберите папку в котором храняться файлы .DAT' | head -n 1)
+[ -n "$dialog" ] || fail "no folder dialog"
+sleep 1
+xdotool windowfocus --sync "$dialog"
+xdotool key alt+Home; sleep 1
+xdotool key ctrl+l; sleep 0.5
+xdotool type --delay 50 "$work/rec/"; sleep 1
+xdotool key Delete; sleep 0.3
+xdotool key alt+Cyrillic_ve
+waitfor '! xdotool search --name "Выберите папку в котором" >/dev/null' || fail "the dialog stayed open"
+sleep 1
+
+# The drop-down lists the folder's one entry; a press opens it and its plots appear.
+click 500 82
+click 200 110
+waitfor '[ "$(pixels "#00FF00")" -gt 200 ]' || fail "no plot of the recording"
+click 1200 650  # dismiss the drop-down
+sleep 0.5
+import -window root -crop 1280x720+0+0 "$artifacts/end_to_end-panel.png"
+
+# The report button: the report file, the page and the generator.
+click 97 182
+waitfor '[ -s generator.txt ]' || fail "the generator did not run"
+waitfor '[ -s "$STUB_LOG/xdg-open.txt" ]' || fail "the report page was not opened"
+
+# The close button: the panel goes.
+click 252 182
+waitfor '[ "$(pixels "#00FF00")" -eq 0 ]' || fail "the panel stayed after closing"
+import -window root -crop 1280x720+0+0 "$artifacts/end_to_end-closed.png"
+
+"$x11_close" "$win"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; fail "still running after the close request"; }
+set +e
+wait "$pid"
+echo $? >"$work/code.txt"
+SESSION
+chmod +x "$work/session.sh"
+
+HOME="$work/home" XDG_DATA_HOME="$work/home" GSETTINGS_BACKEND=memory STUB_LOG="$work" \
+  PATH="$work/stubs:$PATH" \
+  xvfb-run -a -s "-screen 0 1600x900x24" "$work/session.sh" "$bin" "$x11_close" "$work" "$artifacts" ||
+  { cat "$work/err.txt" >&2 2>/dev/null || true; fail "the session failed"; }
+
+[ "$(cat "$work/code.txt")" = 0 ] || fail "exit code $(cat "$work/code.txt")"
+[ "$(cat "$work/out.txt")" = "$work/rec - VAR - PATH" ] || fail "standard output: $(cat "$work/out.txt")"
+printf '%s\nPDFexport.json\n' "$work/run" | cmp -s - "$work/run/generator.txt" ||
+  fail "generator ran as: $(cat "$work/run/generator.txt")"
+grep -qx 'https://[^/]*/sork/graph' "$work/xdg-open.txt" || fail "page: $(cat "$work/xdg-open.txt")"
+# The report file is exactly what the command-line export writes for the same recording.
+"$bin/trelvo-export" --format json -o "$work/expected.json" "$work/rec/RIDE.DAT"
+cmp "$work/expected.json" "$work/run/PDFexport.json" || fail "PDFexport.json differs from trelvo-export"
+echo "end to end: folder chosen, recording opened and drawn, report written and generator run, closed, exit 0"
