@@ -13,6 +13,7 @@
 #include "platform/atomic_file.h"
 #include "report_generator/chart_geometry.h"
 #include "report_generator/key_figures.h"
+#include "ui/graph_panels/plot_tabs.h"
 
 namespace trelvo::reportgen {
 
@@ -33,7 +34,8 @@ constexpr Colour black{0, 0, 0};
 constexpr Colour grey{0.45, 0.45, 0.45};
 constexpr Colour gridGrey{0.85, 0.85, 0.85};
 
-// The charts as the graph panel shows them: the same series, legend labels and colours.
+// The charts as the graph panel shows them: the same series, legend labels and colours,
+// with the quantity and unit of each value axis written out.
 struct Line {
     int series;
     const char* label;
@@ -45,29 +47,22 @@ struct ChartSpec {
     std::vector<Line> lines;
 };
 
-constexpr Colour red{1, 0, 0}, green{0, 1, 0}, blue{0, 0, 1}, cyan{0, 1, 1}, magenta{1, 0, 1};
-
 const std::vector<ChartSpec>& chartSpecs() {
-    static const std::vector<ChartSpec> specs = {
-        {"Акселерация",
-         "Ускорение, м/с²; скорость, м/с",
-         {{series::filteredAccelX, "Ускорение X", red},
-          {series::filteredAccelZ, "Ускорение Z", green},
-          {series::filteredAccelY, "Ускорение Y", blue},
-          {series::computedSpeed, "Математический расчет скорости кабины", cyan},
-          {series::stationSpeed, "Данные скорости от станции управления", magenta}}},
-        {"Угловые ускорения",
-         "Угловая скорость, °/с",
-         {{series::angularRateX, "Угловое ускорение по оси X", red},
-          {series::angularRateZ, "Угловое ускорение по оси Z", green},
-          {series::angularRateY, "Угловое ускорение по оси Y", blue}}},
-        {"Наклон",
-         "Наклон, °",
-         {{series::tiltX, "Наклон по оси X", red},
-          {series::tiltZ, "Наклон по оси Z", green},
-          {series::tiltY, "Наклоне по оси Y", blue}}},
-        {"Звук", "Уровень звука, дБ", {{series::soundLevel, "Шум", red}}},
-    };
+    static const std::vector<ChartSpec> specs = [] {
+        const char* valueAxes[] = {"Ускорение, м/с²; скорость, м/с", "Угловая скорость, °/с",
+                                   "Наклон, °", "Уровень звука, дБ"};
+        std::vector<ChartSpec> charts;
+        for (std::size_t t = 0; t < plotTabs().size(); ++t) {
+            const PlotTabSpec& tab = plotTabs()[t];
+            ChartSpec chart{tab.plotTitle, valueAxes[t], {}};
+            for (const PlotLineSpec& line : tab.lines) {
+                chart.lines.push_back(
+                    {line.series, line.label, {line.colour.x, line.colour.y, line.colour.z}});
+            }
+            charts.push_back(std::move(chart));
+        }
+        return charts;
+    }();
     return specs;
 }
 

@@ -4,71 +4,26 @@
 
 #include <memory>
 
+#include "ui/graph_panels/plot_tabs.h"
 #include "ui/plot/plot.h"
 
 namespace trelvo {
 
 namespace {
 
-const ImVec4 red(1, 0, 0, 2);
-const ImVec4 green(0, 1, 0, 2);
-const ImVec4 blue(0, 0, 1, 2);
-const ImVec4 magenta(1, 0, 1, 2);
-const ImVec4 cyan(0, 1, 1, 2);
-
-struct Line {
-    int series;
-    const char* label;
-    ImVec4 colour;
-};
-
-struct Tab {
-    const char* label;
-    const char* plotTitle;
-    const char* yFormat;
-    std::vector<Line> lines;
-};
-
-const std::vector<Tab>& tabs() {
-    static const std::vector<Tab> table = {
-        {"Данные по акселерации",
-         "Акселерация",
-         "%g м/c^2",
-         {{series::filteredAccelX, "Ускорение X", red},
-          {series::filteredAccelZ, "Ускорение Z", green},
-          {series::filteredAccelY, "Ускорение Y", blue},
-          {series::computedSpeed, "Математический расчет скорости кабины", cyan},
-          {series::stationSpeed, "Данные скорости от станции управления", magenta}}},
-        {"Данные по угловые ускорениям",
-         "Угловые ускорения",
-         "%g grd/s^2",
-         {{series::angularRateX, "Угловое ускорение по оси X", red},
-          {series::angularRateZ, "Угловое ускорение по оси Z", green},
-          {series::angularRateY, "Угловое ускорение по оси Y", blue}}},
-        {"Данные по наклонам",
-         "Наклон",
-         "%g grd^2",
-         {{series::tiltX, "Наклон по оси X", red},
-          {series::tiltZ, "Наклон по оси Z", green},
-          {series::tiltY, "Наклоне по оси Y", blue}}},
-        {"Данные по звуку", "Звук", "%g db", {{series::soundLevel, "Шум", red}}},
-    };
-    return table;
-}
-
 void drawTabs(const SeriesSet& set, bool byHeight) {
     if (!ImGui::BeginTabBar("Tabs")) {
         return;
     }
-    for (const Tab& tab : tabs()) {
-        if (!ImGui::BeginTabItem(tab.label)) {
+    for (const PlotTabSpec& tab : plotTabs()) {
+        if (!ImGui::BeginTabItem(tab.tabLabel)) {
             continue;
         }
         if (plot::BeginPlot(tab.plotTitle, ImVec2(-1, 0))) {
             plot::SetupAxisFormat(plot::Axis::X1, byHeight ? "%g метры" : "%g мс");
             plot::SetupAxisFormat(plot::Axis::Y1, tab.yFormat);
             plot::SetAxes(plot::Axis::X1, plot::Axis::Y1);
-            for (const Line& line : tab.lines) {
+            for (const PlotLineSpec& line : tab.lines) {
                 drawSeries(set, line.series, line.label, line.colour);
             }
             plot::EndPlot();
