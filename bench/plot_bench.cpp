@@ -1,6 +1,9 @@
 // One frame of a full-width plot of five lines, drawn headless: the CPU time per frame and
 // the vertices the plot puts into its draw list, against the vertices that drawing every
-// point would take.
+// point would take. Each case is drawn as a caller that does not say whether its data changed
+// would, and as the graph panel does, which gives each line's data an id that stays the same
+// while its series does; the latter also while the user pans, so that the view changes
+// in every frame.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -54,7 +57,15 @@ std::vector<std::vector<SeriesPoint>> makeLines(int n, bool byHeight, float heig
     return lines;
 }
 
-void drawHost(const std::vector<std::vector<SeriesPoint>>& lines, int offset, ImGuiID* id) {
+// How the lines are given.
+enum class Mode {
+    NoIds,      // without data ids: the data is read in every frame
+    StableIds,  // with data ids that stay the same, the view too
+    Panning,    // with data ids that stay the same, panned by a few pixels in every frame
+};
+
+void drawHost(const std::vector<std::vector<SeriesPoint>>& lines, int offset, bool ids,
+              ImGuiID* id) {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
     ImGui::Begin("Trelvo", nullptr,
@@ -68,6 +79,9 @@ void drawHost(const std::vector<std::vector<SeriesPoint>>& lines, int offset, Im
         for (int l = 0; l < kLines; ++l) {
             const auto& points = lines[static_cast<std::size_t>(l)];
             plot::SetNextLineStyle(kColors[l], 2.0f);
+            if (ids) {
+                plot::SetNextLineDataId(static_cast<std::uint64_t>(l) + 1);
+            }
             plot::PlotLine(("Линия " + std::to_string(l)).c_str(), &points[0].position,
                            &points[0].value, static_cast<int>(points.size()), 0, offset,
                            sizeof(SeriesPoint));
@@ -91,20 +105,33 @@ std::int64_t undecimatedVertices(const std::vector<std::vector<SeriesPoint>>& li
     return vertices;
 }
 
-void plotFrame(benchmark::State& state, bool byHeight) {
+void plotFrame(benchmark::State& state, bool byHeight, Mode mode) {
     const int n = static_cast<int>(state.range(0));
     const float heightNoise = byHeight ? static_cast<float>(state.range(1)) / 100.0f : 0.0f;
     const auto lines = makeLines(n, byHeight, heightNoise);
     const int offset = n / 3;
     test::GuiHarness gui(ImVec2(1280, 720));
     ImGuiID id = 0;
-    const auto draw = [&] { drawHost(lines, offset, &id); };
+    const auto draw = [&] { drawHost(lines, offset, mode != Mode::NoIds, &id); };
     gui.frame(draw);  // fits the view to the data
     gui.frame(draw);
-    for (auto _ : state) {
+    const plot::PlotState& plot = *plot::FindPlot(id);
+    const ImVec2 grab = plot.plotArea.GetCenter();
+    if (mode == Mode::Panning) {
+        gui.mouseMove(grab);
+        gui.mouseButton(ImGuiMouseButton_Left, true);
         gui.frame(draw);
     }
-    const plot::PlotState& plot = *plot::FindPlot(id);
+    int step = 0;
+    for (auto _ : state) {
+        if (mode == Mode::Panning) {
+            // Back and forth by 200 pixels, 4 pixels a frame.
+            const int phase = step++ % 100;
+            const float shift = 4.0f * static_cast<float>(phase < 50 ? phase : 100 - phase);
+            gui.mouseMove(ImVec2(grab.x + shift, grab.y));
+        }
+        gui.frame(draw);
+    }
     const ImDrawList* plotList = nullptr;
     for (int i = 0; i < gui.drawData()->CmdListsCount; ++i) {
         if (gui.drawData()->CmdLists[i]->VtxBuffer.Size == plot.vertices) {
@@ -116,6 +143,7 @@ void plotFrame(benchmark::State& state, bool byHeight) {
     state.counters["vertices"] = plot.vertices;
     state.counters["line_points_drawn"] = plot.linePointsDrawn;
     state.counters["undecimated_vertices"] = static_cast<double>(undecimated);
+    state.counters["lines_decimated"] = plot.linesDecimated;
 }
 
 // The same frame without the plot: what the window and the GUI library cost alone.
@@ -133,26 +161,38 @@ void emptyFrame(benchmark::State& state) {
     }
 }
 
-void BM_PlotFrameByTime(benchmark::State& state) { plotFrame(state, false); }
-void BM_PlotFrameByHeight(benchmark::State& state) { plotFrame(state, true); }
+void BM_PlotFrameByTime(benchmark::State& state) { plotFrame(state, false, Mode::NoIds); }
+void BM_PlotFrameByHeight(benchmark::State& state) { plotFrame(state, true, Mode::NoIds); }
+void BM_PlotFrameByTimeStableIds(benchmark::State& state) {
+    plotFrame(state, false, Mode::StableIds);
+}
+void BM_PlotFrameByHeightStableIds(benchmark::State& state) {
+    plotFrame(state, true, Mode::StableIds);
+}
+void BM_PlotFrameByTimePanning(benchmark::State& state) { plotFrame(state, false, Mode::Panning); }
+void BM_PlotFrameByHeightPanning(benchmark::State& state) { plotFrame(state, true, Mode::Panning); }
 void BM_EmptyFrame(benchmark::State& state) { emptyFrame(state); }
 
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlotFrameByTime)
-    ->ArgName("points")
-    ->Arg(50000)
-    ->Arg(200000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond);
+void byTime(benchmark::internal::Benchmark* b) {
+    b->ArgName("points")->Arg(50000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+}
 // Height read to within 2 cm, and a height jumping about by 50 cm (about 12 pixels) from
 // sample to sample, which leaves few runs in one column to collapse.
-BENCHMARK(BM_PlotFrameByHeight)
-    ->ArgNames({"points", "noise_cm"})
-    ->Args({50000, 2})
-    ->Args({1000000, 2})
-    ->Args({50000, 50})
-    ->Args({1000000, 50})
-    ->Unit(benchmark::kMillisecond);
+void byHeight(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"points", "noise_cm"})
+        ->Args({50000, 2})
+        ->Args({1000000, 2})
+        ->Args({50000, 50})
+        ->Args({1000000, 50})
+        ->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_PlotFrameByTime)->Apply(byTime);
+BENCHMARK(BM_PlotFrameByTimeStableIds)->Apply(byTime);
+BENCHMARK(BM_PlotFrameByTimePanning)->Apply(byTime);
+BENCHMARK(BM_PlotFrameByHeight)->Apply(byHeight);
+BENCHMARK(BM_PlotFrameByHeightStableIds)->Apply(byHeight);
+BENCHMARK(BM_PlotFrameByHeightPanning)->Apply(byHeight);
 
 }  // namespace
 

@@ -62,6 +62,13 @@ void Extents::include(double value) {
     max_ = std::max(max_, value);
 }
 
+void Extents::include(const Extents& other) {
+    if (!other.empty()) {
+        include(other.min_);
+        include(other.max_);
+    }
+}
+
 Range Extents::fitted() const {
     Range r{min_, max_};
     if (isUsableRange(r)) {

@@ -37,6 +37,7 @@ struct AxisMap {
     double scale() const { return (pixelMax - pixelMin) / range.size(); }
     double toPixel(double value) const { return pixelMin + (value - range.min) * scale(); }
     double toValue(double pixel) const { return range.min + (pixel - pixelMin) / scale(); }
+    bool operator==(const AxisMap&) const = default;
 };
 
 // The range after the content under `fromPixel` has been dragged to `toPixel`.
@@ -56,6 +57,7 @@ Range rangeBetween(const AxisMap& map, double pixelA, double pixelB);
 class Extents {
 public:
     void include(double value);
+    void include(const Extents& other);
     bool empty() const { return min_ > max_; }
     // The range that shows every value seen: their extent, widened evenly when it is too
     // narrow to show (a single value gets 0.5 on either side). Only valid when not empty.

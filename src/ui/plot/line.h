@@ -25,6 +25,7 @@ struct LineSource {
     int element(int i) const;
     float x(int i) const { return at(xs, element(i)); }
     float y(int i) const { return at(ys, element(i)); }
+    bool operator==(const LineSource&) const = default;
 
 private:
     float at(const float* base, int element) const {
@@ -56,6 +57,7 @@ struct LineView {
     AxisMap y;
     float clipLeft = 0;   // screen x of the plot area's left edge
     float clipRight = 0;  // and of its right edge
+    bool operator==(const LineView&) const = default;
 };
 
 // Appends `line` to `out` as drawn in `view`. Consecutive points in one pixel column become

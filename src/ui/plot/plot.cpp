@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +22,8 @@ constexpr float kLegendPadding = 5.0f;  // inside the legend box
 constexpr float kMinBoxPixels = 4.0f;   // a box zoom shorter than this on an axis keeps its range
 constexpr float kDefaultWidth = 400.0f;
 constexpr float kDefaultHeight = 300.0f;
+// A plot not drawn for this many frames lets go of its lines' kept points.
+constexpr int kKeepLinesFrames = 120;
 
 // Colours of lines drawn without a style of their own, in turn.
 constexpr ImU32 kPalette[] = {
@@ -43,11 +46,15 @@ struct Item {
     std::string label;  // shown text; empty for labels that start with "##"
     ImU32 color = 0;
     bool hidden = false;
+    int lines = 0;  // lines given under this label so far in the frame
 };
 
-// A line waiting to be drawn at EndPlot.
+// A line waiting to be drawn at EndPlot: its points are those kept in the plot's line cache
+// `cache`, or `polyline` when it has none.
 struct PendingLine {
     Polyline polyline;
+    int cache = -1;
+    const Polyline* points = nullptr;  // what is drawn, after thinning
     ImU32 color = 0;
     float weight = 1.0f;
 };
@@ -80,6 +87,8 @@ struct Context {
     bool nextColorSet = false;
     ImU32 nextColor = 0;
     float nextWeight = -1.0f;
+    std::uint64_t nextDataId = 0;
+    int sweptFrame = -1;  // the frame in which plots not drawn lately last let go of their lines
 };
 
 namespace {
@@ -385,9 +394,69 @@ void drawBox(const Context& ctx, ImDrawList* drawList) {
     drawList->AddRect(min, max, ImGui::GetColorU32(ImGuiCol_Text, 0.60f));
 }
 
+// The points of `line` thinned to `maxPoints`: thinned afresh, unless its cache holds them
+// thinned to the same number from the same points.
+const Polyline& thinned(Context& ctx, PendingLine& line, std::size_t maxPoints) {
+    const float left = ctx.lineView.clipLeft;
+    const float right = ctx.lineView.clipRight;
+    if (line.cache < 0) {
+        thinLine(line.polyline, left, right, maxPoints);
+        return line.polyline;
+    }
+    LineCache& cache = ctx.plot->lineCaches[static_cast<std::size_t>(line.cache)];
+    if (!cache.thinned || cache.thinnedTo != maxPoints) {
+        cache.thinnedPoints = cache.points;
+        thinLine(cache.thinnedPoints, left, right, maxPoints);
+        cache.thinned = true;
+        cache.thinnedTo = maxPoints;
+    }
+    return cache.thinnedPoints;
+}
+
+// The kept state of the line with this label and occurrence, made to hold data `dataId` read
+// from `source`: what it kept is let go when it was kept for other data.
+int keptLine(PlotState& plot, ImGuiID label, int occurrence, std::uint64_t dataId,
+             const LineSource& source) {
+    auto found = std::find_if(
+        plot.lineCaches.begin(), plot.lineCaches.end(),
+        [&](const LineCache& c) { return c.label == label && c.occurrence == occurrence; });
+    if (found == plot.lineCaches.end()) {
+        found = plot.lineCaches.emplace(plot.lineCaches.end());
+        found->label = label;
+        found->occurrence = occurrence;
+    }
+    LineCache& cache = *found;
+    cache.lastFrame = ImGui::GetFrameCount();
+    if (cache.dataId != dataId || !(cache.source == source)) {
+        cache.dataId = dataId;
+        cache.source = source;
+        cache.extentsKnown = false;
+        cache.dataX = Extents();
+        cache.dataY = Extents();
+        cache.decimated = false;
+        cache.thinned = false;
+    }
+    return static_cast<int>(found - plot.lineCaches.begin());
+}
+
+// Lets go of the kept lines of plots that have not been drawn for a while, once a frame.
+void forgetIdlePlots(Context& ctx) {
+    const int frame = ImGui::GetFrameCount();
+    if (ctx.sweptFrame == frame) {
+        return;
+    }
+    ctx.sweptFrame = frame;
+    for (auto& [id, plot] : ctx.plots) {
+        if (!plot.lineCaches.empty() && frame - plot.lastFrame > kKeepLinesFrames) {
+            std::vector<LineCache>().swap(plot.lineCaches);
+        }
+    }
+}
+
 // Draws this frame's lines with what is left of the vertex limit, thinning the largest
 // lines first when they do not all fit.
 void drawLines(Context& ctx, ImDrawList* drawList) {
+    PlotState& plot = *ctx.plot;
     const int used = static_cast<int>(drawList->_VtxCurrentIdx);
     std::size_t budget = static_cast<std::size_t>(std::max(0, kPlotVertexLimit - used));
     const ImDrawListFlags flags = drawList->Flags;
@@ -396,8 +465,11 @@ void drawLines(Context& ctx, ImDrawList* drawList) {
     std::vector<std::pair<std::size_t, std::size_t>> bySize;  // (vertices, line)
     std::size_t total = 0;
     for (std::size_t i = 0; i < ctx.lineCount; ++i) {
-        const PendingLine& line = ctx.lines[i];
-        const std::size_t vertices = lineVertices(line.polyline, flags, fringe, line.weight);
+        PendingLine& line = ctx.lines[i];
+        line.points = line.cache < 0
+                          ? &line.polyline
+                          : &plot.lineCaches[static_cast<std::size_t>(line.cache)].points;
+        const std::size_t vertices = lineVertices(*line.points, flags, fringe, line.weight);
         bySize.emplace_back(vertices, i);
         total += vertices;
     }
@@ -410,10 +482,9 @@ void drawLines(Context& ctx, ImDrawList* drawList) {
             if (vertices > share) {
                 const auto perPoint =
                     static_cast<std::size_t>(verticesPerPoint(flags, fringe, line.weight));
-                thinLine(line.polyline, ctx.lineView.clipLeft, ctx.lineView.clipRight,
-                         share / perPoint);
+                line.points = &thinned(ctx, line, share / perPoint);
             }
-            budget -= std::min(budget, lineVertices(line.polyline, flags, fringe, line.weight));
+            budget -= std::min(budget, lineVertices(*line.points, flags, fringe, line.weight));
         }
     }
 
@@ -421,7 +492,7 @@ void drawLines(Context& ctx, ImDrawList* drawList) {
     drawList->PushClipRect(ctx.plotArea.Min, ctx.plotArea.Max, true);
     for (std::size_t i = 0; i < ctx.lineCount; ++i) {
         const PendingLine& line = ctx.lines[i];
-        const Polyline& polyline = line.polyline;
+        const Polyline& polyline = *line.points;
         for (std::size_t s = 0; s < polyline.segmentEnds.size(); ++s) {
             const int begin = polyline.segmentBegin(s);
             const int count = polyline.segmentEnds[s] - begin;
@@ -433,7 +504,7 @@ void drawLines(Context& ctx, ImDrawList* drawList) {
         }
     }
     drawList->PopClipRect();
-    ctx.plot->linePointsDrawn = points;
+    plot.linePointsDrawn = points;
 }
 
 }  // namespace
@@ -470,6 +541,7 @@ bool BeginPlot(const char* title, const ImVec2& size) {
     if (ImGui::GetCurrentWindow()->SkipItems) {
         return false;
     }
+    forgetIdlePlots(ctx);
     const ImGuiID id = ImGui::GetID(title);
     const ImVec2 frameSize = ImGui::CalcItemSize(size, kDefaultWidth, kDefaultHeight);
     if (!ImGui::IsRectVisible(frameSize)) {
@@ -493,6 +565,9 @@ bool BeginPlot(const char* title, const ImVec2& size) {
     ctx.fitY = Extents();
     ctx.nextColorSet = false;
     ctx.nextWeight = -1.0f;
+    ctx.nextDataId = 0;
+    ctx.plot->linesDecimated = 0;
+    ctx.plot->linesMeasured = 0;
     return true;
 }
 
@@ -518,23 +593,46 @@ void SetNextLineStyle(const ImVec4& color, float weight) {
     ctx.nextWeight = weight;
 }
 
+void SetNextLineDataId(std::uint64_t id) { current().nextDataId = id; }
+
 void PlotLine(const char* label, const float* xs, const float* ys, int count, int flags, int offset,
               int stride) {
     (void)flags;
     Context& ctx = current();
     IM_ASSERT(ctx.inPlot && "PlotLine outside BeginPlot/EndPlot");
     lock(ctx);
-    const Item& item = itemFor(ctx, label);
+    PlotState& plot = *ctx.plot;
+    Item& item = itemFor(ctx, label);
+    const int occurrence = item.lines++;
     const ImU32 color = ctx.nextColorSet ? ctx.nextColor : item.color;
     const float weight = ctx.nextWeight >= 0.0f ? ctx.nextWeight : 1.0f;
+    const std::uint64_t dataId = ctx.nextDataId;
     ctx.nextColorSet = false;
     ctx.nextWeight = -1.0f;
-    if (item.hidden || count <= 0 || xs == nullptr || ys == nullptr) {
+    ctx.nextDataId = 0;
+    if (count <= 0 || xs == nullptr || ys == nullptr) {
         return;
     }
     const LineSource source{xs, ys, count, offset, stride};
-    if (ctx.plot->view.pendingFit() != kNoAxis) {
-        includeLine(source, ctx.fitX, ctx.fitY);
+    // A hidden line keeps what it kept, for when it is shown again.
+    const int kept = dataId == 0 ? -1 : keptLine(plot, item.id, occurrence, dataId, source);
+    if (item.hidden) {
+        return;
+    }
+    if (plot.view.pendingFit() != kNoAxis) {
+        if (kept < 0) {
+            includeLine(source, ctx.fitX, ctx.fitY);
+            ++plot.linesMeasured;
+        } else {
+            LineCache& cache = plot.lineCaches[static_cast<std::size_t>(kept)];
+            if (!cache.extentsKnown) {
+                includeLine(source, cache.dataX, cache.dataY);
+                cache.extentsKnown = true;
+                ++plot.linesMeasured;
+            }
+            ctx.fitX.include(cache.dataX);
+            ctx.fitY.include(cache.dataY);
+        }
     }
     if (!hasArea(ctx.plotArea)) {
         return;
@@ -543,10 +641,24 @@ void PlotLine(const char* label, const float* xs, const float* ys, int count, in
         ctx.lines.emplace_back();
     }
     PendingLine& line = ctx.lines[ctx.lineCount++];
-    line.polyline.clear();
+    line.cache = kept;
     line.color = color;
     line.weight = weight;
-    decimateLine(source, ctx.lineView, line.polyline);
+    if (kept < 0) {
+        line.polyline.clear();
+        decimateLine(source, ctx.lineView, line.polyline);
+        ++plot.linesDecimated;
+        return;
+    }
+    LineCache& cache = plot.lineCaches[static_cast<std::size_t>(kept)];
+    if (!cache.decimated || !(cache.view == ctx.lineView)) {
+        cache.points.clear();
+        decimateLine(source, ctx.lineView, cache.points);
+        cache.view = ctx.lineView;
+        cache.decimated = true;
+        cache.thinned = false;
+        ++plot.linesDecimated;
+    }
 }
 
 void EndPlot() {
@@ -574,6 +686,9 @@ void EndPlot() {
         drawLines(ctx, drawList);
     }
     drawList->ChannelsMerge();
+    // Lines not given in this frame are gone, and so is what they kept.
+    const int frame = ImGui::GetFrameCount();
+    std::erase_if(plot.lineCaches, [frame](const LineCache& c) { return c.lastFrame != frame; });
 
     if (plot.view.pendingFit() != kNoAxis) {
         plot.view.fit(ctx.fitX, ctx.fitY);

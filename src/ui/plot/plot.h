@@ -20,6 +20,8 @@
 
 #include <imgui.h>
 
+#include <cstdint>
+
 namespace trelvo::plot {
 
 // The plotting context. Create it after the GUI context and destroy it before; creating one
@@ -52,6 +54,13 @@ void SetAxes(Axis x, Axis y);
 // The colour (RGBA, each component clamped to [0, 1]) and width in pixels of the next line.
 // Without it a line takes the next colour of the plot's palette and a width of 1 pixel.
 void SetNextLineStyle(const ImVec4& color, float weight = 1.0f);
+
+// Tells the plot that the next line's data (the arrays, count, offset, stride and every value)
+// is the same as it was in the last frame in which a line of this plot was given this id, so
+// that the line's decimated points and its extents from then can be used again without
+// reading the data. A different content must come with a different id; 0, the default, means
+// the data may have changed. Applies to the next PlotLine only.
+void SetNextLineDataId(std::uint64_t id);
 
 // Line flags. None are defined: pass 0.
 enum LineFlags : int { LineFlags_None = 0 };

@@ -6,8 +6,11 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
+#include "ui/plot/line.h"
 #include "ui/plot/view.h"
 
 namespace trelvo::plot {
@@ -19,6 +22,33 @@ constexpr int kPlotVertexLimit = 60000;
 struct LegendEntry {
     ImGuiID line = 0;
     ImRect rect;
+};
+
+// What a line keeps from frame to frame while its caller vouches, by a data id, that its data
+// has not changed (SetNextLineDataId): the data's finite extents and the line as decimated for
+// the view it was last drawn in. A frame with the same data id, arrays and view draws these
+// points again without reading the data.
+struct LineCache {
+    // Which line of the plot: the identity of its label and how many lines with the same
+    // label came before it in the frame.
+    ImGuiID label = 0;
+    int occurrence = 0;
+    int lastFrame = -1;  // ImGui's frame count when the line was last given
+
+    std::uint64_t dataId = 0;
+    LineSource source;  // the arrays, count, offset and stride the data id came with
+
+    bool extentsKnown = false;
+    Extents dataX;
+    Extents dataY;
+
+    bool decimated = false;
+    LineView view;  // what `points` were decimated for
+    Polyline points;
+
+    bool thinned = false;  // `thinnedPoints` are `points` thinned to `thinnedTo` points
+    std::size_t thinnedTo = 0;
+    Polyline thinnedPoints;
 };
 
 // One plot's state, kept under the plot's identity.
@@ -37,6 +67,9 @@ struct PlotState {
     int lastFrame = -1;       // ImGui's frame count when it was last drawn
     int vertices = 0;         // vertices in its draw list at its last EndPlot
     int linePointsDrawn = 0;  // points of its lines drawn in its last frame
+    int linesDecimated = 0;   // lines whose data was read to be drawn in its last frame
+    int linesMeasured = 0;    // lines whose data was read to fit the view in its last frame
+    std::vector<LineCache> lineCaches;  // of its lines that came with a data id
 
     // The mouse gesture in progress.
     enum class Gesture { None, Pan, Box, Legend };
