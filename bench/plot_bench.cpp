@@ -2,8 +2,8 @@
 // the vertices the plot puts into its draw list, against the vertices that drawing every
 // point would take. Each case is drawn as a caller that does not say whether its data changed
 // would, and as the graph panel does, which gives each line's data an id that stays the same
-// while its series does; the latter also while the user pans, so that the view changes
-// in every frame.
+// while its series does; the latter also while the user pans a zoomed-in view, so that the
+// view changes in every frame. (Panning the fitted view costs what drawing without ids does.)
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -61,7 +61,8 @@ std::vector<std::vector<SeriesPoint>> makeLines(int n, bool byHeight, float heig
 enum class Mode {
     NoIds,      // without data ids: the data is read in every frame
     StableIds,  // with data ids that stay the same, the view too
-    Panning,    // with data ids that stay the same, panned by a few pixels in every frame
+    Panning,    // with data ids that stay the same, zoomed in about 6 times and panned by a few
+                // pixels in every frame
 };
 
 void drawHost(const std::vector<std::vector<SeriesPoint>>& lines, int offset, bool ids,
@@ -119,6 +120,9 @@ void plotFrame(benchmark::State& state, bool byHeight, Mode mode) {
     const ImVec2 grab = plot.plotArea.GetCenter();
     if (mode == Mode::Panning) {
         gui.mouseMove(grab);
+        gui.frame(draw);
+        gui.mouseWheel(8.0f);
+        gui.frame(draw);
         gui.mouseButton(ImGuiMouseButton_Left, true);
         gui.frame(draw);
     }

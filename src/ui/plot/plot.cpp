@@ -22,8 +22,6 @@ constexpr float kLegendPadding = 5.0f;  // inside the legend box
 constexpr float kMinBoxPixels = 4.0f;   // a box zoom shorter than this on an axis keeps its range
 constexpr float kDefaultWidth = 400.0f;
 constexpr float kDefaultHeight = 300.0f;
-// A plot not drawn for this many frames lets go of its lines' kept points.
-constexpr int kKeepLinesFrames = 120;
 
 // Colours of lines drawn without a style of their own, in turn.
 constexpr ImU32 kPalette[] = {

@@ -19,6 +19,10 @@ namespace trelvo::plot {
 // 16-bit indices address, with room to spare for what the GUI library adds to the window.
 constexpr int kPlotVertexLimit = 60000;
 
+// A plot that has not been drawn for more than this many frames lets go of what its lines
+// keep (LineCache).
+constexpr int kKeepLinesFrames = 120;
+
 struct LegendEntry {
     ImGuiID line = 0;
     ImRect rect;

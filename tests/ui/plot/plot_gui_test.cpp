@@ -2,7 +2,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -26,6 +28,7 @@ struct Line {
     std::vector<SeriesPoint> points;
     ImVec4 color{1, 0, 0, 2};
     int offset = 0;
+    std::uint64_t dataId = 0;  // given to the plot when not 0
 };
 
 std::vector<SeriesPoint> wave(int n, float xScale, float amplitude) {
@@ -39,46 +42,51 @@ std::vector<SeriesPoint> wave(int n, float xScale, float amplitude) {
 
 ImVec2 center(const ImRect& r) { return r.GetCenter(); }
 
+// A frame's drawing inside a full-display window, as the main panel is.
+std::function<void()> hosted(std::function<void()> body) {
+    return [body] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+        ImGui::Begin("Host", nullptr,
+                     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
+        body();
+        ImGui::End();
+    };
+}
+
+// Draws a plot as the graph panel does and returns its identity. With `dataIds` false the
+// lines' data ids are not given.
+ImGuiID drawPlot(const char* title, const std::vector<Line>& lines, bool* begun = nullptr,
+                 bool dataIds = true) {
+    const ImGuiID id = ImGui::GetID(title);
+    const bool shown = BeginPlot(title, ImVec2(-1, 0));
+    if (begun != nullptr) {
+        *begun = shown;
+    }
+    if (shown) {
+        SetupAxisFormat(Axis::X1, "%g мс");
+        SetupAxisFormat(Axis::Y1, "%g м/c^2");
+        SetAxes(Axis::X1, Axis::Y1);
+        for (const Line& line : lines) {
+            SetNextLineStyle(line.color, 2.0f);
+            if (dataIds && line.dataId != 0) {
+                SetNextLineDataId(line.dataId);
+            }
+            const SeriesPoint* p = line.points.empty() ? nullptr : line.points.data();
+            PlotLine(line.label.c_str(), p != nullptr ? &p->position : nullptr,
+                     p != nullptr ? &p->value : nullptr, static_cast<int>(line.points.size()), 0,
+                     line.offset, sizeof(SeriesPoint));
+        }
+        EndPlot();
+    }
+    return id;
+}
+
 class PlotGui : public ::testing::Test {
 protected:
-    // One frame: a full-display window, as the main panel is, with `body` inside.
+    // One frame with `body` in the host window.
     void frame(const std::function<void()>& body) { gui.frame(hosted(body)); }
-
-    static std::function<void()> hosted(std::function<void()> body) {
-        return [body] {
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
-            ImGui::Begin("Host", nullptr,
-                         ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
-            body();
-            ImGui::End();
-        };
-    }
-
-    // Draws a plot as the graph panel does and returns its identity.
-    static ImGuiID drawPlot(const char* title, const std::vector<Line>& lines,
-                            bool* begun = nullptr) {
-        const ImGuiID id = ImGui::GetID(title);
-        const bool shown = BeginPlot(title, ImVec2(-1, 0));
-        if (begun != nullptr) {
-            *begun = shown;
-        }
-        if (shown) {
-            SetupAxisFormat(Axis::X1, "%g мс");
-            SetupAxisFormat(Axis::Y1, "%g м/c^2");
-            SetAxes(Axis::X1, Axis::Y1);
-            for (const Line& line : lines) {
-                SetNextLineStyle(line.color, 2.0f);
-                const SeriesPoint* p = line.points.empty() ? nullptr : line.points.data();
-                PlotLine(line.label.c_str(), p != nullptr ? &p->position : nullptr,
-                         p != nullptr ? &p->value : nullptr, static_cast<int>(line.points.size()),
-                         0, line.offset, sizeof(SeriesPoint));
-            }
-            EndPlot();
-        }
-        return id;
-    }
 
     const PlotState& state(ImGuiID id) {
         const PlotState* found = FindPlot(id);
@@ -420,6 +428,238 @@ TEST_F(PlotGui, EveryDrawListStaysWithinSixteenBitIndicesWhateverTheData) {
     gui.drag(center(state(ids[1]).plotArea),
              ImVec2(state(ids[1]).plotArea.Max.x, center(state(ids[1]).plotArea).y), draw, 0, 2);
     check("panned");
+}
+
+// The cab riding up and down 50 m with its height read to within a few centimetres, from the
+// bottom or, with `phase`, from elsewhere: lines that revisit every column and have to be
+// thinned to fit the plot's vertex budget.
+std::vector<SeriesPoint> ride(int n, int phase, float amplitude) {
+    std::vector<SeriesPoint> points(static_cast<std::size_t>(n));
+    unsigned seed = static_cast<unsigned>(phase) + 1;
+    const auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) - 0.5f;
+    };
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>((i + phase) % 20000) / 10000.0f;
+        points[static_cast<std::size_t>(i)] = {
+            amplitude * (std::sin(static_cast<float>(i) * 0.002f) + 0.3f * noise()),
+            50.0f * (t < 1 ? t : 2 - t) + 0.3f * noise()};
+    }
+    return points;
+}
+
+// What one frame put into a plot's draw list, and what the plot read for it.
+struct DrawnPlot {
+    std::string step;
+    std::vector<ImDrawVert> vertices;
+    std::vector<ImDrawIdx> indices;
+    int linesDecimated = 0;
+    int linesMeasured = 0;
+    int pointsDrawn = 0;
+    std::size_t pointsKept = 0;  // decimated points its lines keep, before thinning
+};
+
+DrawnPlot drawnPlot(ImGuiID id, const std::string& step) {
+    DrawnPlot drawn;
+    drawn.step = step;
+    for (const ImGuiWindow* window : GImGui->Windows) {
+        if (window->ChildId == id) {
+            const ImDrawList& list = *window->DrawList;
+            drawn.vertices.assign(list.VtxBuffer.begin(), list.VtxBuffer.end());
+            drawn.indices.assign(list.IdxBuffer.begin(), list.IdxBuffer.end());
+        }
+    }
+    const PlotState& plot = *FindPlot(id);
+    drawn.linesDecimated = plot.linesDecimated;
+    drawn.linesMeasured = plot.linesMeasured;
+    drawn.pointsDrawn = plot.linePointsDrawn;
+    for (const LineCache& line : plot.lineCaches) {
+        drawn.pointsKept += line.points.points.size();
+    }
+    return drawn;
+}
+
+bool sameVertices(const std::vector<ImDrawVert>& a, const std::vector<ImDrawVert>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const ImDrawVert& p, const ImDrawVert& q) {
+                          return p.pos.x == q.pos.x && p.pos.y == q.pos.y && p.uv.x == q.uv.x &&
+                                 p.uv.y == q.uv.y && p.col == q.col;
+                      });
+}
+
+// The same frames with the same mouse input in a GUI of their own, the lines given with data
+// ids as the graph panel gives them (a new id whenever a series is rebuilt) or without: what
+// each frame drew, named after the step it belongs to.
+std::vector<DrawnPlot> drawScenario(bool dataIds) {
+    test::GuiHarness gui;
+    std::vector<Line> lines = {{"Ускорение X", ride(40000, 0, 1.0f), {1, 0, 0, 2}, 0, 1},
+                               {"Ускорение Z", ride(40000, 7000, 2.0f), {0, 1, 0, 2}, 15000, 2},
+                               {"Ускорение Z", ride(30000, 3000, 3.0f), {0, 0, 1, 2}, 0, 3}};
+    std::string step;
+    std::vector<DrawnPlot> frames;
+    ImGuiID id = 0;
+    const auto draw = hosted([&] {
+        id = drawPlot("Акселерация", lines, nullptr, dataIds);
+        frames.push_back(drawnPlot(id, step));
+    });
+    const auto area = [&] { return FindPlot(id)->plotArea; };
+    const auto run = [&](const char* name, const std::function<void()>& frames) {
+        step = name;
+        frames();
+    };
+    run("first", [&] { gui.frame(draw); });
+    run("fitted", [&] { gui.frame(draw); });
+    run("still", [&] {
+        gui.frame(draw);
+        gui.frame(draw);
+    });
+    run("pan", [&] {
+        const ImVec2 from = center(area());
+        gui.drag(from, ImVec2(from.x + 80, from.y + 30), draw);
+    });
+    run("hover", [&] {  // the mouse position, when shown, takes vertices from the lines
+        gui.mouseMove(ImVec2(2, 2));
+        gui.frame(draw);
+        gui.mouseMove(ImVec2(area().Max.x - 40, area().Max.y - 30));
+        gui.frame(draw);
+    });
+    run("zoom", [&] {
+        gui.mouseWheel(3.0f);
+        gui.frame(draw);
+    });
+    run("zoomed", [&] { gui.frame(draw); });
+    const ImVec2 legendX = center(FindPlot(id)->legend[0].rect);
+    run("hide", [&] {
+        gui.click(legendX, draw);
+        gui.frame(draw);
+    });
+    run("show", [&] {
+        gui.click(legendX, draw);
+        gui.frame(draw);
+    });
+    run("fit", [&] { gui.doubleClick(center(area()), draw); });
+    run("refitted", [&] { gui.frame(draw); });
+    run("resize", [&] {
+        ImGui::GetIO().DisplaySize = ImVec2(900, 600);
+        gui.frame(draw);
+    });
+    run("resized", [&] { gui.frame(draw); });
+    run("new values", [&] {  // rebuilt in place: the same arrays, new values
+        const std::vector<SeriesPoint> values = ride(40000, 12000, 1.5f);
+        std::copy(values.begin(), values.end(), lines[0].points.begin());
+        lines[0].dataId = 4;
+        gui.frame(draw);
+    });
+    run("new values kept", [&] { gui.frame(draw); });
+    run("fewer points", [&] {
+        lines[2].points.resize(20000);
+        lines[2].dataId = 5;
+        gui.frame(draw);
+    });
+    run("fit new data", [&] { gui.doubleClick(center(area()), draw); });
+    return frames;
+}
+
+TEST(PlotDataIds, DrawWhatReadingTheDataDrawsAndReadOnlyWhatChanged) {
+    const std::vector<DrawnPlot> withIds = drawScenario(true);
+    const std::vector<DrawnPlot> withoutIds = drawScenario(false);
+    ASSERT_EQ(withIds.size(), withoutIds.size());
+    for (std::size_t i = 0; i < withIds.size(); ++i) {
+        ASSERT_GT(withIds[i].vertices.size(), 1000u) << withIds[i].step;
+        EXPECT_TRUE(sameVertices(withIds[i].vertices, withoutIds[i].vertices))
+            << "frame " << i << ", " << withIds[i].step;
+        EXPECT_EQ(withIds[i].indices, withoutIds[i].indices) << "frame " << i;
+        EXPECT_LE(withIds[i].vertices.size(), static_cast<std::size_t>(kPlotVertexLimit));
+        EXPECT_EQ(withoutIds[i].pointsKept, 0u);
+    }
+
+    // The lines with ids read their data only when it or the view changed: the lines
+    // decimated in each frame of a step (-1: in one of its frames, all of them), and the
+    // lines measured for fitting in all its frames.
+    struct Reads {
+        const char* step;
+        int decimated;
+        int measured;
+    };
+    const Reads reads[] = {
+        {"first", 3, 3},        {"fitted", 3, 0},        {"still", 0, 0},
+        {"pan", -1, 0},         {"hover", 0, 0},         {"zoom", 3, 0},
+        {"zoomed", 0, 0},       {"hide", 0, 0},          {"show", 0, 0},
+        {"fit", -1, 0},         {"refitted", 0, 0},      {"resize", 3, 0},
+        {"resized", 0, 0},      {"new values", 1, 0},    {"new values kept", 0, 0},
+        {"fewer points", 1, 0}, {"fit new data", -1, 2},
+    };
+    for (const Reads& r : reads) {
+        int frames = 0;
+        int most = 0;
+        int measured = 0;
+        for (const DrawnPlot& drawn : withIds) {
+            if (drawn.step == r.step) {
+                ++frames;
+                most = std::max(most, drawn.linesDecimated);
+                measured += drawn.linesMeasured;
+                if (r.decimated >= 0) {
+                    EXPECT_EQ(drawn.linesDecimated, r.decimated) << r.step;
+                }
+            }
+        }
+        EXPECT_GT(frames, 0) << r.step;
+        EXPECT_EQ(most, r.decimated >= 0 ? r.decimated : 3) << r.step;
+        EXPECT_EQ(measured, r.measured) << r.step;
+    }
+    const auto firstOf = [&](const char* step) {
+        return std::find_if(withIds.begin(), withIds.end(),
+                            [&](const DrawnPlot& d) { return d.step == step; });
+    };
+    // The kept lines are thinned to the budget like the others.
+    EXPECT_GT(firstOf("still")->pointsKept,
+              static_cast<std::size_t>(firstOf("still")->pointsDrawn));
+    // New values under a new id show at once.
+    EXPECT_FALSE(
+        sameVertices(firstOf("new values")->vertices, (firstOf("new values") - 1)->vertices));
+    EXPECT_FALSE(
+        sameVertices(firstOf("fewer points")->vertices, (firstOf("fewer points") - 1)->vertices));
+}
+
+TEST_F(PlotGui, KeepsWhatLinesKeepOnlyWhileTheyAreDrawnWithAnId) {
+    std::vector<Line> lines = {{"Шум", wave(1000, 1.0f, 1.0f), {1, 0, 0, 2}, 0, 7},
+                               {"Шум", wave(1000, 1.0f, 2.0f), {0, 0, 1, 2}, 0, 8},
+                               {"Скорость", wave(500, 2.0f, 1.0f), {0, 1, 0, 2}, 0, 9}};
+    const std::vector<Line> other = {{"Шум", wave(100, 1.0f, 1.0f)}};
+    bool shown = true;
+    ImGuiID id = 0;
+    const auto draw = hosted([&] {
+        if (shown) {
+            id = drawPlot("Звук", lines);
+        }
+        drawPlot("Тишина", other);
+    });
+    for (int i = 0; i < 3; ++i) {
+        gui.frame(draw);  // fitted, then in the fitted view
+    }
+    EXPECT_EQ(state(id).lineCaches.size(), 3u);  // two lines under one label are kept apart
+    EXPECT_EQ(state(id).linesDecimated, 0);
+
+    lines.pop_back();
+    gui.frame(draw);
+    EXPECT_EQ(state(id).lineCaches.size(), 2u);
+    lines[1].dataId = 0;
+    gui.frame(draw);
+    EXPECT_EQ(state(id).lineCaches.size(), 1u);
+    EXPECT_EQ(state(id).linesDecimated, 1);
+
+    shown = false;
+    for (int i = 0; i < kKeepLinesFrames; ++i) {
+        gui.frame(draw);
+    }
+    EXPECT_EQ(state(id).lineCaches.size(), 1u);
+    gui.frame(draw);
+    EXPECT_TRUE(state(id).lineCaches.empty());
+    shown = true;
+    gui.frame(draw);
+    EXPECT_EQ(state(id).lineCaches.size(), 1u);
+    EXPECT_EQ(state(id).linesDecimated, 2);
 }
 
 }  // namespace
