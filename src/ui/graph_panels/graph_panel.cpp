@@ -11,7 +11,7 @@ namespace trelvo {
 
 namespace {
 
-void drawTabs(const SeriesSet& set, bool byHeight) {
+void drawTabs(const SeriesSet& set, std::uint64_t build, bool byHeight) {
     if (!ImGui::BeginTabBar("Tabs")) {
         return;
     }
@@ -24,6 +24,7 @@ void drawTabs(const SeriesSet& set, bool byHeight) {
             plot::SetupAxisFormat(plot::Axis::Y1, tab.yFormat);
             plot::SetAxes(plot::Axis::X1, plot::Axis::Y1);
             for (const PlotLineSpec& line : tab.lines) {
+                plot::SetNextLineDataId(build * seriesCount + static_cast<unsigned>(line.series));
                 drawSeries(set, line.series, line.label, line.colour);
             }
             plot::EndPlot();
@@ -42,6 +43,7 @@ struct SeriesCache::Entry {
     std::size_t motionSize = 0;
     bool byHeight = false;
     bool zeroAxes = false;
+    std::uint64_t build = 0;
     SeriesSet set;
 
     bool matches(const DataSet& d) const {
@@ -63,7 +65,8 @@ const SeriesSet& SeriesCache::seriesFor(const DataSetList& list, std::size_t pos
     if (!entry || !entry->matches(dataSet)) {
         // A recording's samples never change once it is open, so its storage and its two
         // options tell whether the series built last are still those of this frame.
-        entry = std::make_unique<Entry>(Entry{.set = buildSeries(dataSet)});
+        static std::uint64_t builds = 0;
+        entry = std::make_unique<Entry>(Entry{.build = ++builds, .set = buildSeries(dataSet)});
         entry->decoded = dataSet.decodedSamples.data();
         entry->motion = dataSet.motionSamples.data();
         entry->decodedSize = dataSet.decodedSamples.size();
@@ -72,6 +75,10 @@ const SeriesSet& SeriesCache::seriesFor(const DataSetList& list, std::size_t pos
         entry->zeroAxes = dataSet.zeroAxes;
     }
     return entry->set;
+}
+
+std::uint64_t SeriesCache::buildOf(std::size_t position) const {
+    return position < entries_.size() && entries_[position] ? entries_[position]->build : 0;
 }
 
 void SeriesCache::erase(std::size_t position) {
@@ -102,7 +109,7 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
     }
     ImGui::Separator();
     ImGui::Text("Графики:");
-    drawTabs(set, dataSet.byHeight);
+    drawTabs(set, cache.buildOf(position), dataSet.byHeight);
     ImGui::PopID();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,9 @@ public:
 
     // The series that buildSeries would give for the recording at `position` now.
     const SeriesSet& seriesFor(const DataSetList& list, std::size_t position);
+    // A number that changes whenever the series at `position` were built anew, and is never
+    // given to other series: what the plots need to reuse their work from the last frame.
+    std::uint64_t buildOf(std::size_t position) const;
     // The recording at `position` was closed: later entries move down one position.
     void erase(std::size_t position);
 

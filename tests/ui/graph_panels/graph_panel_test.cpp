@@ -152,6 +152,22 @@ TEST_F(GraphPanel, TheReportGetsThisFramesSeriesAndThePanelIsDrawnInFull) {
     EXPECT_FALSE(list[0].byHeight);
 }
 
+TEST_F(GraphPanel, SteadyFramesReadNoPointsAndAnOptionChangeReadsThemAgain) {
+    list.push_back(test::makeRecording(400));
+    const ImGuiID plotId = itemId("Test", {0, "Tabs", "Данные по акселерации", "Акселерация"});
+    frame();
+    frame();
+    frame();
+    ASSERT_NE(plot::FindPlot(plotId), nullptr);
+    EXPECT_EQ(plot::FindPlot(plotId)->linesDecimated, 0);
+
+    press(0, "Привести все Оси к нулю");
+    frame();  // the series built anew are drawn
+    EXPECT_EQ(plot::FindPlot(plotId)->linesDecimated, 5);
+    frame();
+    EXPECT_EQ(plot::FindPlot(plotId)->linesDecimated, 0);
+}
+
 TEST_F(GraphPanel, TwoRecordingsOfTheSameFileKeepTheirOwnOptionsAndPlots) {
     list.push_back(test::makeRecording(40));
     list.push_back(test::makeRecording(40));
