@@ -148,11 +148,11 @@ struct Box {
 
 // The legend under a chart: a short stroke in the line's colour and its label, items set
 // in rows that wrap at the chart's width. Returns the height used; draws only when asked.
-double legend(cairo_t* cr, Text& text, const ChartSpec& spec, double x, double y, double width,
+double legend(cairo_t* cr, Text& text, const ChartSpec& chart, double x, double y, double width,
               bool draw) {
     constexpr double size = 8.0, swatch = 18.0, gapAfterSwatch = 4.0, gapBetween = 16.0;
     double cx = x, cy = y, rowHeight = 0;
-    for (const Line& line : spec.lines) {
+    for (const Line& line : chart.lines) {
         const auto [w, h] = text.measure(line.label, size);
         const double itemWidth = swatch + gapAfterSwatch + w;
         if (cx > x && cx + itemWidth > x + width) {
@@ -180,9 +180,9 @@ struct DataRange {
     bool empty() const { return !(xLow <= xHigh); }
 };
 
-DataRange chartRange(const ReportData& data, const ChartSpec& spec) {
+DataRange chartRange(const ReportData& data, const ChartSpec& chart) {
     DataRange r;
-    for (const Line& line : spec.lines) {
+    for (const Line& line : chart.lines) {
         for (const ReportPoint& p : data.series[line.series]) {
             if (!std::isfinite(p.value) || !std::isfinite(p.position)) continue;
             r.xLow = std::min(r.xLow, p.position);
@@ -195,21 +195,21 @@ DataRange chartRange(const ReportData& data, const ChartSpec& spec) {
 }
 
 // One chart in `box`: title, frame, grid, ticks, axis titles, the lines and the legend.
-void drawChart(cairo_t* cr, Text& text, const ChartSpec& spec, const ReportData& data, Box box) {
+void drawChart(cairo_t* cr, Text& text, const ChartSpec& chart, const ReportData& data, Box box) {
     constexpr double tickSize = 7.5, axisTitleSize = 8.5;
 
     double top = box.y;
-    top += text.draw(spec.title, box.x + box.w / 2, top, 11.0, Align::centre, black, true) + 6;
+    top += text.draw(chart.title, box.x + box.w / 2, top, 11.0, Align::centre, black, true) + 6;
 
     constexpr double legendIndent = 8.0;
     const double legendHeight =
-        legend(cr, text, spec, box.x + legendIndent, 0, box.w - legendIndent, false);
+        legend(cr, text, chart, box.x + legendIndent, 0, box.w - legendIndent, false);
     const double legendTop = box.y + box.h - legendHeight;
     const double axisTitleHeight = text.measure("Вр", axisTitleSize).second;
     const double tickLabelHeight = text.measure("0", tickSize).second;
     const double bottom = legendTop - 8 - axisTitleHeight - 3 - tickLabelHeight - 3;
 
-    const DataRange range = chartRange(data, spec);
+    const DataRange range = chartRange(data, chart);
     AxisScale xs, ys;
     if (!range.empty()) {
         xs = niceScale(range.xLow, range.xHigh, 9);
@@ -263,7 +263,7 @@ void drawChart(cairo_t* cr, Text& text, const ChartSpec& spec, const ReportData&
     }
     text.draw(positionAxisTitle(data.byHeight), plot.x + plot.w / 2,
               plot.y + plot.h + 3 + tickLabelHeight + 3, axisTitleSize, Align::centre);
-    text.drawUpwards(spec.valueAxis, box.x + axisTitleHeight / 2, plot.y + plot.h / 2,
+    text.drawUpwards(chart.valueAxis, box.x + axisTitleHeight / 2, plot.y + plot.h / 2,
                      axisTitleSize);
 
     // The lines, clipped to the plot area.
@@ -277,7 +277,7 @@ void drawChart(cairo_t* cr, Text& text, const ChartSpec& spec, const ReportData&
         cairo_set_line_width(cr, 0.9);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        for (const Line& line : spec.lines) {
+        for (const Line& line : chart.lines) {
             const std::vector<PagePoint> page =
                 toPage(data.series[line.series], ax, bx, ay, by, 0.25);
             bool penDown = false;
@@ -304,7 +304,7 @@ void drawChart(cairo_t* cr, Text& text, const ChartSpec& spec, const ReportData&
     setColour(cr, black);
     cairo_stroke(cr);
 
-    legend(cr, text, spec, box.x + legendIndent, legendTop, box.w - legendIndent, true);
+    legend(cr, text, chart, box.x + legendIndent, legendTop, box.w - legendIndent, true);
 }
 
 std::string localDateTime(std::time_t t) {
