@@ -36,6 +36,7 @@ function(trelvo_test name)
     return()
   endif()
   add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     TRELVO_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
     TRELVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -7,17 +7,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/files.h"
+
+using trelvo::test::readFile;
+
 namespace trelvo::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contents(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct AtomicFile : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("trelvo-atomic-" + std::to_string(::getpid()));
@@ -38,7 +35,7 @@ TEST_F(AtomicFile, ReplacesTheFileWholeAndLeavesNothingBeside) {
     ASSERT_TRUE(writeFileAtomically(
         file.string(), [](std::ostream& out) { return static_cast<bool>(out << "new"); }, error))
         << error;
-    EXPECT_EQ(contents(file), "new");
+    EXPECT_EQ(readFile(file), "new");
     EXPECT_EQ(entries(), 1u);
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
@@ -56,7 +53,7 @@ TEST_F(AtomicFile, AnAbandonedWriteKeepsTheEarlierFile) {
             return false;
         },
         error));
-    EXPECT_EQ(contents(file), "old");
+    EXPECT_EQ(readFile(file), "old");
     EXPECT_EQ(entries(), 1u);
     EXPECT_FALSE(error.empty());
 }

@@ -13,17 +13,14 @@
 #include "platform/open_url.h"
 #include "platform/run_command.h"
 
+#include "support/files.h"
+
+using trelvo::test::readFile;
+
 namespace trelvo::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contents(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool waitFor(const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -86,7 +83,7 @@ struct Launch : ::testing::Test {
 TEST_F(Launch, RunCommandRunsTheLineThroughTheShellAndWaits) {
     const fs::path out = dir / "out";
     runCommand("echo one > '" + out.string() + "'; echo two >> '" + out.string() + "'");
-    EXPECT_EQ(contents(out), "one\ntwo\n");
+    EXPECT_EQ(readFile(out), "one\ntwo\n");
     runCommand("exit 3");  // a failing command is ignored
 }
 
@@ -98,7 +95,7 @@ TEST_F(Launch, RunInBackgroundReturnsAtOnceAndTheCommandStillRuns) {
                     out.string() + ".part'; mv '" + out.string() + ".part' '" + out.string() + "'");
     std::ofstream(gate) << "";
     ASSERT_TRUE(waitFor([&] { return fs::exists(out); }));
-    EXPECT_EQ(contents(out), "done\n");
+    EXPECT_EQ(readFile(out), "done\n");
 }
 
 TEST_F(Launch, AThreadThatCannotStartIsReportedOnOneLineAndTheCallerGoesOn) {
@@ -120,7 +117,7 @@ TEST_F(Launch, OpenUrlHandsTheAddressAsItIsToTheDesktopHandlerAndReapsIt) {
         "https://host/sork/graph?a=1&b='2' $(touch " + (dir / "injected").string() + ");";
     openUrl(url);
     ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }));
-    EXPECT_EQ(contents(opened), "1\n" + url + "\n");
+    EXPECT_EQ(readFile(opened), "1\n" + url + "\n");
     EXPECT_FALSE(fs::exists(dir / "injected"));
     EXPECT_TRUE(waitFor([] { return zombieChildren() == 0; }));
 }

@@ -18,6 +18,10 @@
 
 #include "support/recording.h"
 
+#include "support/files.h"
+
+using trelvo::test::readFile;
+
 namespace trelvo {
 namespace {
 
@@ -59,13 +63,6 @@ void expectSameText(const std::string& actual, const std::string& expected) {
                   << expected.size() << ")\nactual:\n"
                   << actual.substr(from, 400) << "\nexpected:\n"
                   << expected.substr(from, 400);
-}
-
-std::string contents(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 SeriesSet seriesOf(std::size_t samples, bool byHeight = false, bool zeroAxes = false) {
@@ -232,7 +229,7 @@ struct ExportFixture : ::testing::Test {
         [this](const std::string& url) { calls.push_back("open " + url); },
         [this](const std::string& commandLine) {
             calls.push_back("run " + commandLine);
-            reportSeenByGenerator = contents("PDFexport.json");
+            reportSeenByGenerator = readFile("PDFexport.json");
         },
     };
 
@@ -320,8 +317,8 @@ TEST_F(ExportFixture, TheRealLaunchersOpenThePageAndRunTheGeneratorInTheBackgrou
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ::setenv("PATH", oldPath.c_str(), 1);
-    EXPECT_EQ(contents(dir / "opened"), reportPageUrl() + "\n");
-    EXPECT_EQ(contents(dir / "generated"),
+    EXPECT_EQ(readFile(dir / "opened"), reportPageUrl() + "\n");
+    EXPECT_EQ(readFile(dir / "generated"),
               "PDFexport.json\n" + referenceDocument(set, true).dump(4));
 }
 

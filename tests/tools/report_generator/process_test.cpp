@@ -21,19 +21,16 @@
 #include "report_generator/report_data.h"
 #include "sample_recordings/recording.h"
 
+#include "support/files.h"
+
+using trelvo::test::readFile;
+
 namespace trelvo::reportgen {
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string generator = std::string(TRELVO_BIN_DIR) + "/PDF_Generation.exe";
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct ProcessResult {
     int status = -1;

@@ -14,6 +14,10 @@
 #include "device/decode.h"
 #include "device/motion.h"
 
+#include "support/files.h"
+
+using trelvo::test::readFile;
+
 namespace trelvo::samples {
 namespace {
 
@@ -23,13 +27,6 @@ struct SampleRecordings : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("trelvo-samples-" + std::to_string(::getpid()));
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override { fs::remove_all(dir); }
-
-    static std::string bytes(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
 };
 
 TEST_F(SampleRecordings, ARideRestsGoesUpStopsComesBackAndRestsAgain) {
@@ -126,9 +123,9 @@ TEST_F(SampleRecordings, TheSameSeedGivesTheSameFile) {
     ASSERT_TRUE(writeRecording((dir / "a.DAT").string(), 5, 0, error)) << error;
     ASSERT_TRUE(writeRecording((dir / "b.DAT").string(), 5, 0, error)) << error;
     ASSERT_TRUE(writeRecording((dir / "c.DAT").string(), 6, 0, error)) << error;
-    EXPECT_EQ(bytes(dir / "a.DAT"), bytes(dir / "b.DAT"));
-    EXPECT_NE(bytes(dir / "a.DAT"), bytes(dir / "c.DAT"));
-    EXPECT_EQ(bytes(dir / "a.DAT").size(), 68 * planRecording(5).size());
+    EXPECT_EQ(readFile(dir / "a.DAT"), readFile(dir / "b.DAT"));
+    EXPECT_NE(readFile(dir / "a.DAT"), readFile(dir / "c.DAT"));
+    EXPECT_EQ(readFile(dir / "a.DAT").size(), 68 * planRecording(5).size());
 }
 
 TEST_F(SampleRecordings, ALongRecordingHasExactlyTheSamplesAskedFor) {
@@ -152,7 +149,7 @@ TEST_F(SampleRecordings, TheProgramWritesWhatTheBuildPutInSamples) {
     const int status = std::system((program + " --seed 2 '" + file.string() + "'").c_str());
     ASSERT_EQ(WEXITSTATUS(status), 0);
     const fs::path built = fs::path(TRELVO_BIN_DIR).parent_path() / "samples" / "LIFT0002.DAT";
-    EXPECT_EQ(bytes(file), bytes(built));
+    EXPECT_EQ(readFile(file), readFile(built));
     EXPECT_EQ(fs::file_size(fs::path(TRELVO_BIN_DIR).parent_path() / "samples" / "LIFT0003.DAT"),
               68u * 50000u);
 

@@ -19,6 +19,10 @@
 #include "report/report_export.h"
 #include "ui/graph_panels/plot_series.h"
 
+#include "support/files.h"
+
+using trelvo::test::readFile;
+
 extern char** environ;
 
 namespace {
@@ -30,13 +34,6 @@ struct Outcome {
     std::string out;
     std::string err;
 };
-
-std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A folder of its own for each test, with the files the test writes.
 class TrelvoExport : public testing::Test {
@@ -79,8 +76,8 @@ protected:
             outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         posix_spawn_file_actions_destroy(&actions);
-        outcome.out = slurp(out);
-        outcome.err = slurp(err);
+        outcome.out = readFile(out);
+        outcome.err = readFile(err);
         fs::remove(out);
         fs::remove(err);
         return outcome;
@@ -209,7 +206,7 @@ TEST_F(TrelvoExport, JsonIsTheReportFileOfTheReportButtonWithTheSameOptions) {
             const std::string report = (dir_ / "PDFexport.json").string();
             trelvo::exportReport(trelvo::buildSeries(recording), report, byHeight,
                                  {[](const std::string&) {}, [](const std::string&) {}});
-            const std::string expected = slurp(report);
+            const std::string expected = readFile(report);
             fs::remove(report);
 
             std::vector<std::string> args = {"--format", "json", input};
@@ -225,7 +222,7 @@ TEST_F(TrelvoExport, JsonIsTheReportFileOfTheReportButtonWithTheSameOptions) {
             const Outcome toFile = run(args);
             ASSERT_EQ(toFile.status, 0) << toFile.err;
             EXPECT_EQ(toFile.out, "");
-            EXPECT_EQ(slurp(target), expected);
+            EXPECT_EQ(readFile(target), expected);
             fs::remove(target);
 
             EXPECT_EQ(std::count(seen.begin(), seen.end(), expected), 0);
@@ -248,7 +245,7 @@ TEST_F(TrelvoExport, AnOutputFileIsReplacedWholeAndNothingElseIsLeft) {
     const Outcome result = run({"-o", target, input});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(slurp(target), run({input}).out);
+    EXPECT_EQ(readFile(target), run({input}).out);
     EXPECT_EQ(entries(), (std::vector<std::string>{"lift.DAT", "out.csv"}));
 }
 
@@ -288,7 +285,7 @@ TEST_F(TrelvoExport, ErrorsNameTheFileAndTheReasonExitWith2AndWriteNothing) {
         for (const std::string& part : c.said) {
             EXPECT_NE(result.err.find(part), std::string::npos) << part << " in: " << result.err;
         }
-        EXPECT_EQ(slurp(target), "old content");
+        EXPECT_EQ(readFile(target), "old content");
         EXPECT_EQ(entries(), (std::vector<std::string>{"huge.DAT", "lift.DAT", "out.csv"}));
     }
 }
