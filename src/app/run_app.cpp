@@ -35,6 +35,28 @@ void reportGlfwError(int error, const char* description) {
     std::fprintf(stderr, "GLFW Error %d: %s\n", error, description);
 }
 
+void presentFrame(GLFWwindow* window) {
+    ImGui::Render();
+    int displayWidth = 0;
+    int displayHeight = 0;
+    glfwGetFramebufferSize(window, &displayWidth, &displayHeight);
+    glViewport(0, 0, displayWidth, displayHeight);
+    glClearColor(0.45f, 0.55f, 0.60f, 1.00f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    glfwMakeContextCurrent(window);
+    glfwSwapBuffers(window);
+}
+
+void shutDown(GLFWwindow* window) {
+    ImGui_ImplOpenGL2_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    plot::DestroyContext();
+    ImGui::DestroyContext();
+    glfwDestroyWindow(window);
+    glfwTerminate();
+}
+
 int runApp() {
     glfwSetErrorCallback(reportGlfwError);
     if (!glfwInit()) {
@@ -81,24 +103,10 @@ int runApp() {
 
         drawMainPanel(panels, openDataSets(), framebufferSize);
 
-        ImGui::Render();
-        int displayWidth = 0;
-        int displayHeight = 0;
-        glfwGetFramebufferSize(window, &displayWidth, &displayHeight);
-        glViewport(0, 0, displayWidth, displayHeight);
-        glClearColor(0.45f, 0.55f, 0.60f, 1.00f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
-        glfwMakeContextCurrent(window);
-        glfwSwapBuffers(window);
+        presentFrame(window);
     }
 
-    ImGui_ImplOpenGL2_Shutdown();
-    ImGui_ImplGlfw_Shutdown();
-    plot::DestroyContext();
-    ImGui::DestroyContext();
-    glfwDestroyWindow(window);
-    glfwTerminate();
+    shutDown(window);
     return 0;
 }
 

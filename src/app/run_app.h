@@ -2,6 +2,8 @@
 
 #include <string>
 
+struct GLFWwindow;
+
 namespace trelvo {
 
 // The TrueType font file that the user interface is drawn with: Tahoma, or on a desktop
@@ -11,6 +13,14 @@ std::string uiFontPath();
 
 // The GLFW error callback: one line "GLFW Error %d: %s\n" on standard error.
 void reportGlfwError(int error, const char* description);
+
+// The end of a frame of the window: renders the GUI, clears to the background colour, draws
+// and swaps the buffers.
+void presentFrame(GLFWwindow* window);
+
+// Releases the GUI backends, the plotting and GUI contexts, the window and GLFW, in that
+// order.
+void shutDown(GLFWwindow* window);
 
 // The whole process: start-up, the frame loop until the window is closed, shut-down.
 // Returns 0 after the window was closed, 1 when GLFW or the window cannot be started.

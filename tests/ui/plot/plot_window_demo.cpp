@@ -156,19 +156,9 @@ int main(int argc, char** argv) {
             plot::EndPlot();
         }
         ImGui::End();
-        ImGui::Render();
-        glViewport(0, 0, width, height);
-        glClearColor(0.45f, 0.55f, 0.60f, 1.00f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
-        glfwSwapBuffers(window);
+        presentFrame(window);
     }
 
-    ImGui_ImplOpenGL2_Shutdown();
-    ImGui_ImplGlfw_Shutdown();
-    plot::DestroyContext();
-    ImGui::DestroyContext();
-    glfwDestroyWindow(window);
-    glfwTerminate();
+    shutDown(window);
     return 0;
 }
