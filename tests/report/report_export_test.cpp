@@ -36,8 +36,8 @@ json referenceDocument(const SeriesSet& set, bool byHeight) {
     json document;
     for (std::size_t i = 0; i < set.size(); ++i) {
         const PlotSeries& series = set[i];
-        for (int k = 0; k < series.points.Size; ++k) {
-            const SeriesPoint& p = series.points[(series.offset + k) % series.points.Size];
+        for (int k = 0; k < series.size(); ++k) {
+            const SeriesPoint& p = series.points[(series.offset + k) % series.size()];
             document["data"][i].push_back({{"x", p.value}, {"y", p.position}});
         }
     }

@@ -13,7 +13,7 @@
 #include "platform/atomic_file.h"
 #include "report_generator/chart_geometry.h"
 #include "report_generator/key_figures.h"
-#include "ui/graph_panels/plot_tabs.h"
+#include "series/plot_tabs.h"
 
 namespace trelvo::reportgen {
 
@@ -34,37 +34,8 @@ constexpr Colour black{0, 0, 0};
 constexpr Colour grey{0.45, 0.45, 0.45};
 constexpr Colour gridGrey{0.85, 0.85, 0.85};
 
-// The charts as the graph panel shows them: the same series, legend labels and colours,
-// with the quantity and unit of each value axis written out.
-struct Line {
-    int series;
-    const char* label;
-    Colour colour;
-};
-struct ChartSpec {
-    const char* title;
-    const char* valueAxis;
-    std::vector<Line> lines;
-};
-
-const std::vector<ChartSpec>& chartSpecs() {
-    static const std::vector<ChartSpec> specs = [] {
-        const char* valueAxes[] = {"Ускорение, м/с²; скорость, м/с", "Угловая скорость, °/с",
-                                   "Наклон, °", "Уровень звука, дБ"};
-        std::vector<ChartSpec> charts;
-        for (std::size_t t = 0; t < plotTabs().size(); ++t) {
-            const PlotTabSpec& tab = plotTabs()[t];
-            ChartSpec chart{tab.plotTitle, valueAxes[t], {}};
-            for (const PlotLineSpec& line : tab.lines) {
-                chart.lines.push_back(
-                    {line.series, line.label, {line.colour.x, line.colour.y, line.colour.z}});
-            }
-            charts.push_back(std::move(chart));
-        }
-        return charts;
-    }();
-    return specs;
-}
+// A chart line's colour on the page; the alpha is left out, the lines are drawn opaque.
+Colour pageColour(Rgba c) { return {c.r, c.g, c.b}; }
 
 enum class Align { left, centre, right };
 
@@ -148,11 +119,11 @@ struct Box {
 
 // The legend under a chart: a short stroke in the line's colour and its label, items set
 // in rows that wrap at the chart's width. Returns the height used; draws only when asked.
-double legend(cairo_t* cr, Text& text, const ChartSpec& chart, double x, double y, double width,
+double legend(cairo_t* cr, Text& text, const PlotTabSpec& chart, double x, double y, double width,
               bool draw) {
     constexpr double size = 8.0, swatch = 18.0, gapAfterSwatch = 4.0, gapBetween = 16.0;
     double cx = x, cy = y, rowHeight = 0;
-    for (const Line& line : chart.lines) {
+    for (const PlotLineSpec& line : chart.lines) {
         const auto [w, h] = text.measure(line.label, size);
         const double itemWidth = swatch + gapAfterSwatch + w;
         if (cx > x && cx + itemWidth > x + width) {
@@ -164,7 +135,7 @@ double legend(cairo_t* cr, Text& text, const ChartSpec& chart, double x, double 
             cairo_move_to(cr, cx, cy + h / 2);
             cairo_line_to(cr, cx + swatch, cy + h / 2);
             cairo_set_line_width(cr, 1.6);
-            setColour(cr, line.colour);
+            setColour(cr, pageColour(line.colour));
             cairo_stroke(cr);
             text.draw(line.label, cx + swatch + gapAfterSwatch, cy, size);
         }
@@ -180,10 +151,10 @@ struct DataRange {
     bool empty() const { return !(xLow <= xHigh); }
 };
 
-DataRange chartRange(const ReportData& data, const ChartSpec& chart) {
+DataRange chartRange(const ReportData& data, const PlotTabSpec& chart) {
     DataRange r;
-    for (const Line& line : chart.lines) {
-        for (const ReportPoint& p : data.series[line.series]) {
+    for (const PlotLineSpec& line : chart.lines) {
+        for (const ReportPoint& p : data.series[static_cast<std::size_t>(line.series)]) {
             if (!std::isfinite(p.value) || !std::isfinite(p.position)) continue;
             r.xLow = std::min(r.xLow, p.position);
             r.xHigh = std::max(r.xHigh, p.position);
@@ -195,11 +166,11 @@ DataRange chartRange(const ReportData& data, const ChartSpec& chart) {
 }
 
 // One chart in `box`: title, frame, grid, ticks, axis titles, the lines and the legend.
-void drawChart(cairo_t* cr, Text& text, const ChartSpec& chart, const ReportData& data, Box box) {
+void drawChart(cairo_t* cr, Text& text, const PlotTabSpec& chart, const ReportData& data, Box box) {
     constexpr double tickSize = 7.5, axisTitleSize = 8.5;
 
     double top = box.y;
-    top += text.draw(chart.title, box.x + box.w / 2, top, 11.0, Align::centre, black, true) + 6;
+    top += text.draw(chart.plotTitle, box.x + box.w / 2, top, 11.0, Align::centre, black, true) + 6;
 
     constexpr double legendIndent = 8.0;
     const double legendHeight =
@@ -263,7 +234,7 @@ void drawChart(cairo_t* cr, Text& text, const ChartSpec& chart, const ReportData
     }
     text.draw(positionAxisTitle(data.byHeight), plot.x + plot.w / 2,
               plot.y + plot.h + 3 + tickLabelHeight + 3, axisTitleSize, Align::centre);
-    text.drawUpwards(chart.valueAxis, box.x + axisTitleHeight / 2, plot.y + plot.h / 2,
+    text.drawUpwards(valueAxisLabel(chart), box.x + axisTitleHeight / 2, plot.y + plot.h / 2,
                      axisTitleSize);
 
     // The lines, clipped to the plot area.
@@ -277,9 +248,9 @@ void drawChart(cairo_t* cr, Text& text, const ChartSpec& chart, const ReportData
         cairo_set_line_width(cr, 0.9);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        for (const Line& line : chart.lines) {
+        for (const PlotLineSpec& line : chart.lines) {
             const std::vector<PagePoint> page =
-                toPage(data.series[line.series], ax, bx, ay, by, 0.25);
+                toPage(data.series[static_cast<std::size_t>(line.series)], ax, bx, ay, by, 0.25);
             bool penDown = false;
             for (const PagePoint& p : page) {
                 if (std::isnan(p.x)) {
@@ -293,7 +264,7 @@ void drawChart(cairo_t* cr, Text& text, const ChartSpec& chart, const ReportData
                     penDown = true;
                 }
             }
-            setColour(cr, line.colour);
+            setColour(cr, pageColour(line.colour));
             cairo_stroke(cr);
         }
         cairo_restore(cr);
@@ -422,14 +393,14 @@ bool writeReportPdf(const ReportData& data, const ReportInfo& info, std::ostream
     cairo_t* cr = context.get();
     {
         Text text(cr);
-        const auto& specs = chartSpecs();
+        const std::vector<PlotTabSpec>& charts = plotTabs();
         constexpr int pages = 2;
 
         // Page 1: the title block, the accelerations with the speeds, the angular rates.
         double y = titleBlock(text, cr, data, info, margin);
         const double firstHeight = (pageHeight - margin - y - 16) / 2;
-        drawChart(cr, text, specs[0], data, {margin, y, contentWidth, firstHeight});
-        drawChart(cr, text, specs[1], data,
+        drawChart(cr, text, charts[0], data, {margin, y, contentWidth, firstHeight});
+        drawChart(cr, text, charts[1], data,
                   {margin, y + firstHeight + 16, contentWidth, firstHeight});
         footer(text, 1, pages);
         cairo_show_page(cr);
@@ -437,9 +408,9 @@ bool writeReportPdf(const ReportData& data, const ReportInfo& info, std::ostream
         // Page 2: the tilts, the sound level and the key figures.
         constexpr double chartHeight = 245.0;
         y = margin;
-        drawChart(cr, text, specs[2], data, {margin, y, contentWidth, chartHeight});
+        drawChart(cr, text, charts[2], data, {margin, y, contentWidth, chartHeight});
         y += chartHeight + 16;
-        drawChart(cr, text, specs[3], data, {margin, y, contentWidth, chartHeight});
+        drawChart(cr, text, charts[3], data, {margin, y, contentWidth, chartHeight});
         y += chartHeight + 22;
         figuresTable(cr, text, data, y);
         footer(text, 2, pages);

@@ -178,8 +178,8 @@ TEST_F(Generator, ReportsWhatTrelvosReportButtonWrites) {
         ASSERT_TRUE(data) << error;
         EXPECT_EQ(data->byHeight, byHeight);
         for (int s = 0; s < seriesCount; ++s) {
-            ASSERT_EQ(data->series[s].size(), static_cast<std::size_t>(set[s].points.Size));
-            for (int k = 0; k < set[s].points.Size; ++k) {
+            ASSERT_EQ(data->series[s].size(), static_cast<std::size_t>(set[s].size()));
+            for (int k = 0; k < set[s].size(); ++k) {
                 const SeriesPoint& sent = set[s].inTimeOrder(k);
                 ASSERT_EQ(data->series[s][k].value, sent.value) << s << " " << k;
                 ASSERT_EQ(data->series[s][k].position, sent.position) << s << " " << k;

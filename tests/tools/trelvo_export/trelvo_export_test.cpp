@@ -17,7 +17,7 @@
 #include "device/motion.h"
 #include "device/sample.h"
 #include "report/report_export.h"
-#include "ui/graph_panels/plot_series.h"
+#include "series/plot_series.h"
 
 #include "support/files.h"
 
