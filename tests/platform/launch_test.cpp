@@ -12,6 +12,7 @@
 
 #include "platform/open_url.h"
 #include "platform/run_command.h"
+#include "platform/start_program.h"
 
 #include "support/files.h"
 
@@ -127,6 +128,29 @@ TEST_F(Launch, OpenUrlWithoutAHandlerReturnsQuietly) {
     testing::internal::CaptureStderr();
     openUrl("https://host/sork/graph");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(Launch, StartProgramReportsAQuickFailureAndLeavesASlowProgramRunning) {
+    script("quits", "exit 3\n");
+    script("killed", "kill -9 $$\n");
+    script("lingers", "sleep 3\n");
+    using std::chrono::milliseconds;
+    const struct {
+        const char* program;
+        std::string problem;
+    } cases[] = {
+        {"quits", "quits failed (exit status 3)"},
+        {"killed", "killed ended abnormally"},
+        {"lingers", ""},
+    };
+    for (const auto& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(startProgram({c.program, "an argument"}, milliseconds(1000)), c.problem)
+            << c.program;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(2500)) << c.program;
+    }
+    EXPECT_EQ(startProgram({"no-such-program-anywhere"}, milliseconds(100)),
+              "cannot start no-such-program-anywhere: No such file or directory");
 }
 
 }  // namespace
