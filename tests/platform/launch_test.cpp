@@ -15,6 +15,7 @@
 #include "platform/start_program.h"
 
 #include "support/files.h"
+#include "support/temp_dir.h"
 
 using trelvo::test::readFile;
 
@@ -65,14 +66,12 @@ void runWithoutRoomForAThread() {
 }
 
 struct Launch : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("trelvo-launch-" + std::to_string(::getpid()));
+    test::TempDir scratch;
+    fs::path dir = scratch.path();
     std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
 
     void SetUp() override { fs::create_directories(dir / "bin"); }
-    void TearDown() override {
-        ::setenv("PATH", oldPath.c_str(), 1);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { ::setenv("PATH", oldPath.c_str(), 1); }
     // Puts a script of this name first on PATH.
     void script(const char* name, const std::string& body) {
         std::ofstream(dir / "bin" / name) << "#!/bin/sh\n" << body;

@@ -22,6 +22,7 @@
 #include "sample_recordings/recording.h"
 
 #include "support/files.h"
+#include "support/temp_dir.h"
 
 using trelvo::test::readFile;
 
@@ -81,9 +82,8 @@ std::string pdfTool(const std::string& tool, const fs::path& pdf) {
 }
 
 struct Generator : ::testing::Test {
-    fs::path root = fs::temp_directory_path() /
-                    ("trelvo-generator-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    test::TempDir folder;
+    fs::path root = folder.path();
     fs::path work = root / "work";        // where the report file lies
     fs::path scratch = root / "scratch";  // captured output, fake programs
     std::map<std::string, std::string> env{{"PATH", "/usr/bin:/bin"}, {"HOME", root.string()}};
@@ -94,11 +94,9 @@ struct Generator : ::testing::Test {
             if (const char* value = std::getenv(name)) env[name] = value;
         }
         if (env.count("LSAN_OPTIONS")) env["LSAN_OPTIONS"] += ":print_suppressions=0";
-        fs::remove_all(root);
         fs::create_directories(work);
         fs::create_directories(scratch);
     }
-    void TearDown() override { fs::remove_all(root); }
 
     void writeReport(const std::string& name, const std::string& text) {
         std::ofstream(work / name, std::ios::binary) << text;
