@@ -83,8 +83,9 @@ TEST_F(ShellFixture, DrawsTheDeviceTabThenEveryPanelStampedWithItsPosition) {
 
 TEST_F(ShellFixture, APanelThatClosesItsEntryLetsTheNextOneWaitAFrame) {
     dataSets.resize(3);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         dataSets[static_cast<std::size_t>(i)].fileName = std::string(1, 'A' + i);
+    }
     std::vector<std::string> drawn;
     panels.drawGraphPanel = [&](std::size_t i) {
         drawn.push_back(dataSets[i].fileName);

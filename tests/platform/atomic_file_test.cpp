@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "support/files.h"
+#include "support/temp_dir.h"
 
 using trelvo::test::readFile;
 
@@ -17,12 +18,10 @@ namespace {
 namespace fs = std::filesystem;
 
 struct AtomicFile : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("trelvo-atomic-" + std::to_string(::getpid()));
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override {
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir);
-    }
+    test::TempDir scratch;
+    fs::path dir = scratch.path();
+    // A test may take the write permission away; the folder is removed with it back.
+    void TearDown() override { fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add); }
     std::size_t entries() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
     }

@@ -17,9 +17,10 @@
 #include "device/motion.h"
 #include "device/sample.h"
 #include "report/report_export.h"
-#include "ui/graph_panels/plot_series.h"
+#include "series/plot_series.h"
 
 #include "support/files.h"
+#include "support/temp_dir.h"
 
 using trelvo::test::readFile;
 
@@ -38,17 +39,6 @@ struct Outcome {
 // A folder of its own for each test, with the files the test writes.
 class TrelvoExport : public testing::Test {
 protected:
-    TrelvoExport() {
-        dir_ = fs::temp_directory_path() /
-               ("trelvo-export-test-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    ~TrelvoExport() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
     std::string write(const std::string& name, const std::string& bytes) const {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
         return (dir_ / name).string();
@@ -91,7 +81,8 @@ protected:
         return names;
     }
 
-    fs::path dir_;
+    trelvo::test::TempDir scratch_;
+    fs::path dir_ = scratch_.path();
 };
 
 // Two full records and a short third of one byte, with values whose text is known.

@@ -22,8 +22,8 @@ using test::Drawn;
 using test::drawnGlyphs;
 using test::glyphsOf;
 using test::GuiHarness;
-using test::occurrences;
 using test::itemId;
+using test::occurrences;
 using test::record;
 using test::TempDir;
 
