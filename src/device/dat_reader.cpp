@@ -169,14 +169,6 @@ std::string loadRefusal(std::int64_t fileBytes, std::int64_t byteLimit, std::int
     return {};
 }
 
-std::int64_t regularFileSize(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return -1;
-    }
-    return static_cast<std::int64_t>(info.st_size);
-}
-
 // --- the operations ----------------------------------------------------------------------
 
 RecordStore& recordStore() {

@@ -44,10 +44,6 @@ std::int64_t availableMemory();
 std::string loadRefusal(std::int64_t fileBytes, std::int64_t byteLimit = recordFileByteLimit,
                         std::int64_t memoryLimit = systemMemory, std::int64_t heldBytes = 0);
 
-// The length of the regular file at `path`; -1 for anything else or a path that cannot be
-// examined.
-std::int64_t regularFileSize(const std::string& path);
-
 // The number of records in the file at `path`: its length in bytes, as read, divided by 68
 // and rounded up. 0 for an empty file, a path that cannot be opened, and a file of
 // `byteLimit` bytes or more (refused with one line on standard error).
