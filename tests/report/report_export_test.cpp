@@ -18,6 +18,7 @@
 
 #include "support/recording.h"
 
+#include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -283,6 +284,20 @@ TEST_F(ExportFixture, AReportThatCannotBeWrittenStartsNoGeneratorAndSaysWhy) {
                            c.reason + "\n");
     }
     EXPECT_TRUE(fs::is_directory("PDFexport.json"));
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(ExportFixture, AReportWriteThatFailsPartWaySaysTheSystemsReasonAndKeepsTheOldFile) {
+    std::ofstream("PDFexport.json") << "the earlier report";
+    testing::internal::CaptureStderr();
+    {
+        test::FileSizeLimit limit(1000);
+        exportReport(seriesOf(20), "PDFexport.json", false, launchers);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Could not write the report file PDFexport.json: File too large\n");
+    ASSERT_EQ(calls.size(), 1u) << "no generator for a report that is not there";
+    EXPECT_EQ(readFile("PDFexport.json"), "the earlier report");
     EXPECT_EQ(entries(), 1u);
 }
 

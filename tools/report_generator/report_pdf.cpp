@@ -24,7 +24,14 @@ GenerateResult generateReport(const std::string& reportPath, std::time_t created
     std::string writeError;
     const bool written = platform::writeFileAtomically(
         result.pdfPath,
-        [&](std::ostream& out) { return writeReportPdf(*data, info, out, drawError); }, writeError);
+        [&](std::ostream& out) {
+            const bool drawn = writeReportPdf(*data, info, out, drawError);
+            if (!out) {
+                drawError.clear();  // the file could not take it: the writer knows why
+            }
+            return drawn;
+        },
+        writeError);
     if (!written) {
         result.outcome = GenerateResult::writeFailed;
         result.message =

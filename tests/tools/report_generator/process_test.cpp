@@ -21,6 +21,7 @@
 #include "report_generator/report_data.h"
 #include "sample_recordings/recording.h"
 
+#include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -258,6 +259,20 @@ TEST_F(Generator, AnUnwritablePdfFailsWithoutLeavingAPartOfIt) {
     const ProcessResult r = generate({"--no-open", "PDFexport.json"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+    EXPECT_EQ(filesInWork(), (std::vector<std::string>{"PDFexport.json", "PDFexport.pdf"}));
+}
+
+TEST_F(Generator, APdfWriteThatFailsPartWaySaysTheSystemsReasonAndKeepsTheOldPdf) {
+    writeReport("PDFexport.json", testing::reportText(10));
+    std::ofstream(work / "PDFexport.pdf") << "the earlier PDF";
+    ProcessResult r;
+    {
+        test::FileSizeLimit limit(4096);  // inherited by the generator
+        r = generate({"--no-open", "PDFexport.json"});
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write PDFexport.pdf: File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(work / "PDFexport.pdf"), "the earlier PDF");
     EXPECT_EQ(filesInWork(), (std::vector<std::string>{"PDFexport.json", "PDFexport.pdf"}));
 }
 
