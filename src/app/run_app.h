@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct GLFWwindow;
 
@@ -22,8 +23,9 @@ void presentFrame(GLFWwindow* window);
 // order.
 void shutDown(GLFWwindow* window);
 
-// The whole process: start-up, the frame loop until the window is closed, shut-down.
+// The whole process: start-up, opening `paths` as if dropped on the window, the frame loop
+// until the window is closed, shut-down. The interface follows the window's content scale.
 // Returns 0 after the window was closed, 1 when GLFW or the window cannot be started.
-int runApp();
+int runApp(const std::vector<std::string>& paths = {});
 
 }  // namespace trelvo

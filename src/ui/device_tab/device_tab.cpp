@@ -55,11 +55,7 @@ bool drawEntryList(DeviceTabState& state, DataSetList& dataSets, const Recording
                 const bool pressed = textButton("##entry", shown);
                 ImGui::PopID();
                 if (pressed) {
-                    state.selectedFile = path;
-                    DataSet dataSet = loadRecording(state.selectedFile, loader);
-                    state.fileLoaded = true;
-                    loader.append(dataSets, std::move(dataSet));
-                    opened = true;
+                    opened = openRecording(state, path, dataSets, loader);
                     break;
                 }
             }
@@ -77,13 +73,31 @@ bool drawEntryList(DeviceTabState& state, DataSetList& dataSets, const Recording
 
 }  // namespace
 
+void useFolder(DeviceTabState& state, const std::string& folder) {
+    state.selectedFolder = folder;
+    std::cout << state.selectedFolder << " - VAR - PATH\n";
+    state.folderChosen = true;
+    state.fileLoaded = false;
+}
+
+bool openRecording(DeviceTabState& state, const std::string& path, DataSetList& dataSets,
+                   const RecordingLoader& loader) {
+    state.selectedFile = path;
+    try {
+        DataSet dataSet = loadRecording(state.selectedFile, loader);
+        state.fileLoaded = true;
+        loader.append(dataSets, std::move(dataSet));
+        return true;
+    } catch (const std::exception& failure) {
+        reportFailure(failure);
+        return false;
+    }
+}
+
 void drawDeviceTab(DeviceTabState& state, const std::function<std::string()>& chooseFolder,
                    DataSetList& dataSets, const RecordingLoader& loader) {
     if (ImGui::Button("Выберите папку")) {
-        state.selectedFolder = chooseFolder();
-        std::cout << state.selectedFolder << " - VAR - PATH\n";
-        state.folderChosen = true;
-        state.fileLoaded = false;
+        useFolder(state, chooseFolder());
     }
     ImGui::SameLine();
     if (state.folderChosen && drawEntryList(state, dataSets, loader)) {
@@ -104,9 +118,13 @@ void drawDeviceTab(DeviceTabState& state, const std::function<std::string()>& ch
     ImGui::Separator();
 }
 
-void drawDeviceTab() {
+DeviceTabState& applicationDeviceTab() {
     static DeviceTabState state;
-    drawDeviceTab(state, platform::chooseFolder, openDataSets());
+    return state;
+}
+
+void drawDeviceTab() {
+    drawDeviceTab(applicationDeviceTab(), platform::chooseFolder, openDataSets());
 }
 
 }  // namespace trelvo

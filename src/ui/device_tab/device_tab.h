@@ -29,6 +29,17 @@ struct RecordingLoader {
     };
 };
 
+// Makes `folder` the chosen folder, as when the folder dialog returns it: writes the
+// "<folder> - VAR - PATH" line to standard output and lists the folder's entries from the
+// next frame on.
+void useFolder(DeviceTabState& state, const std::string& folder);
+
+// Opens the recording at `path` as a press on its entry does: it becomes the selected file
+// and its data set is appended to `dataSets`. A failure is written to standard error and
+// returns false; nothing is thrown.
+bool openRecording(DeviceTabState& state, const std::string& path, DataSetList& dataSets,
+                   const RecordingLoader& loader = {});
+
 // One frame of the device tab: the folder button, the list of the chosen folder's entries
 // (a press opens that entry as a recording and appends it to `dataSets`), the row that
 // opens the last file again, and a separator. `chooseFolder` shows the folder dialog.
@@ -39,5 +50,6 @@ void drawDeviceTab(DeviceTabState& state, const std::function<std::string()>& ch
 // The device tab of the running application: its state lives for the whole run, folders
 // come from the desktop's dialog and recordings go to openDataSets().
 void drawDeviceTab();
+DeviceTabState& applicationDeviceTab();
 
 }  // namespace trelvo
