@@ -23,11 +23,9 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
-            line.action = CommandLine::Action::help;
-            return line;
+            return {CommandLine::Action::help, {}, {}};
         } else if (arg == "--version") {
-            line.action = CommandLine::Action::version;
-            return line;
+            return {CommandLine::Action::version, {}, {}};
         } else if (line.error.empty()) {
             line.action = CommandLine::Action::refused;
             line.error = "unknown option '" + std::string(arg) + "'";
