@@ -1,6 +1,7 @@
 #include "trelvo_export/run.h"
 
 #include <sys/stat.h>
+#include <trelvo_version.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -32,7 +33,8 @@ const char* helpText =
     "  --by-height        json: heights instead of times as positions\n"
     "  --zero-axes        json: accelerations relative to the sixth sample\n"
     "  -o, --output OUT   write to OUT instead, replacing it only once it is complete\n"
-    "  -h, --help         show this text\n";
+    "  -h, --help         show this text\n"
+    "      --version      show the version\n";
 
 // Why the recording at `path` cannot be read, or an empty text when it can. The reader
 // itself takes a file that cannot be opened for an empty one, so this is asked first.
@@ -67,6 +69,10 @@ int runExport(const std::vector<std::string_view>& args, std::ostream& out, std:
     const Options& options = parsed.options;
     if (options.help) {
         out << usage() << "\n\n" << helpText;
+        return 0;
+    }
+    if (options.version) {
+        out << "trelvo-export " << TRELVO_VERSION << '\n';
         return 0;
     }
     if (const std::string why = whyUnreadable(options.input); !why.empty()) {
