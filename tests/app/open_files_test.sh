@@ -26,18 +26,8 @@ cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
 bin=$1; x11_close=$2; xdnd_drop=$3; work=$4; artifacts=$5; latin1=$6
 fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null; exit 1; }
-pixels() {
-  import -window root -crop 1280x720+0+0 png:- 2>/dev/null |
-    convert png:- -format %c histogram:info:- | awk -v c="$1" 'index($0, c) { n += $1 } END { print n + 0 }'
-}
-waitfor() {
-  for _ in $(seq 150); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-click() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
+# shellcheck source=window_session.sh
+source "$WINDOW_SESSION"
 start() {
   "$bin/trelvo" "$@" >"$work/out.txt" 2>"$work/err.txt" &
   pid=$!
@@ -83,6 +73,7 @@ stop
 SESSION
 chmod +x "$work/session.sh"
 
+WINDOW_SESSION=$(dirname "$(readlink -f "$0")")/window_session.sh \
 GSETTINGS_BACKEND=memory xvfb-run -a -s "-screen 0 1600x900x24" \
   "$work/session.sh" "$bin" "$x11_close" "$xdnd_drop" "$work" "$artifacts" "$latin1" ||
   fail "the session failed"
