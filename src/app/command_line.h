@@ -19,7 +19,8 @@ struct CommandLine {
 // everything after "--", which are paths.
 CommandLine parseCommandLine(const std::vector<std::string_view>& args);
 
-// "usage: trelvo [FILE|FOLDER]..." and the text that --help prints after it.
+// The usage line, for --help and after a refused command line, and the text that --help
+// prints after it.
 extern const char* const commandLineUsage;
 extern const char* const commandLineHelp;
 
