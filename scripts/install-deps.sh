@@ -12,7 +12,8 @@ packages=(
   libcairo2-dev libpango1.0-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick libx11-dev
-  poppler-utils xdg-utils desktop-file-utils librsvg2-bin
+  poppler-utils xdg-utils desktop-file-utils librsvg2-bin x11-xserver-utils
+  scdoc lintian dpkg-dev
 )
 
 missing=()

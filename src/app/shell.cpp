@@ -1,5 +1,9 @@
 #include "app/shell.h"
 
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
 #include "platform/font_lookup.h"
 #include "report/report_export.h"
 #include "ui/device_tab/device_tab.h"
@@ -59,17 +63,47 @@ void drawMainPanel(const ShellPanels& panels, DataSetList& dataSets,
     ImGui::End();
 }
 
-bool loadUiFont(const char* fontPath) {
+bool loadUiFont(const char* fontPath, float pixels) {
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     atlas->Clear();
     // The library treats an unreadable or unusable font file as a programming error; check
     // first so that such a font only falls back to the built-in one.
     bool loaded = false;
     if (fontPath != nullptr && *fontPath != '\0' && platform::isReadableFont(fontPath)) {
-        loaded = atlas->AddFontFromFileTTF(fontPath, 14.0f, nullptr, fontGlyphRanges) != nullptr;
+        loaded = atlas->AddFontFromFileTTF(fontPath, pixels, nullptr, fontGlyphRanges) != nullptr;
+    }
+    if (!loaded) {
+        // The built-in font is 13 pixels tall where the UI font is 14; it is scaled alike.
+        ImFontConfig config;
+        config.SizePixels = 13.0f * pixels / uiFontPixels;
+        atlas->AddFontDefault(&config);
     }
     atlas->Build();
     return loaded;
+}
+
+void applyContentScale(const char* fontPath, float scale) {
+    loadUiFont(fontPath, uiFontPixels * scale);
+    ImGuiStyle style;
+    ImGui::StyleColorsDark(&style);
+    style.ScaleAllSizes(scale);
+    ImGui::GetStyle() = style;
+}
+
+void openPaths(const std::vector<std::string>& paths, DeviceTabState& deviceTab,
+               DataSetList& dataSets) {
+    for (const std::string& path : paths) {
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(path, error);
+        if (!std::filesystem::exists(status)) {
+            std::cerr << "trelvo: " << path << ": "
+                      << (error ? error.message() : "No such file or directory") << std::endl;
+        } else if (std::filesystem::is_directory(status)) {
+            useFolder(deviceTab, path);
+        } else {
+            openRecording(deviceTab, dataSets, path);
+        }
+    }
 }
 
 }  // namespace trelvo

@@ -31,21 +31,8 @@ cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
 bin=$1; x11_close=$2; work=$3; artifacts=$4
 fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null; exit 1; }
-
-# How many pixels of a colour the window shows.
-pixels() {
-  import -window root -crop 1280x720+0+0 png:- 2>/dev/null |
-    convert png:- -format %c histogram:info:- | awk -v c="$1" 'index($0, c) { n += $1 } END { print n + 0 }'
-}
-# Waits up to 15 s for a command to succeed.
-waitfor() {
-  for _ in $(seq 150); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-click() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
+# shellcheck source=window_session.sh
+source "$WINDOW_SESSION"
 
 cd "$work/run"
 "$bin/trelvo" >"$work/out.txt" 2>"$work/err.txt" &
@@ -95,6 +82,7 @@ echo $? >"$work/code.txt"
 SESSION
 chmod +x "$work/session.sh"
 
+WINDOW_SESSION=$(dirname "$(readlink -f "$0")")/window_session.sh \
 HOME="$work/home" XDG_DATA_HOME="$work/home" GSETTINGS_BACKEND=memory STUB_LOG="$work" \
   PATH="$work/stubs:$PATH" \
   xvfb-run -a -s "-screen 0 1600x900x24" "$work/session.sh" "$bin" "$x11_close" "$work" "$artifacts" ||

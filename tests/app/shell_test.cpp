@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/run_app.h"
 #include "device/device_fixture.h"
 #include "support/files.h"
 #include "support/gui_harness.h"
@@ -134,6 +135,34 @@ TEST(Font, AMissingFileOrOneThatIsNoReadableFontFallsBackToTheDefaultFont) {
     GuiHarness gui;
     EXPECT_TRUE(loadUiFont(font.c_str()));
     EXPECT_EQ(ImGui::GetIO().Fonts->Fonts[0]->FontSize, 14.0f);
+}
+
+TEST(Font, TheContentScaleSizesFontAndStyleAfreshEachTime) {
+    GuiHarness gui;
+    const std::string font = uiFontPath();
+    ASSERT_FALSE(font.empty());
+    // The window moves from a screen at 200 % to one at 150 % and back to a plain one: each
+    // time the sizes follow that screen alone, never the product of the scales so far.
+    for (const float scale : {2.0f, 1.5f, 1.0f}) {
+        applyContentScale(font.c_str(), scale);
+        ASSERT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 1);
+        EXPECT_EQ(ImGui::GetIO().Fonts->Fonts[0]->FontSize, 14.0f * scale);
+        ImGuiStyle expected;
+        ImGui::StyleColorsDark(&expected);
+        expected.ScaleAllSizes(scale);
+        const ImGuiStyle& style = ImGui::GetStyle();
+        EXPECT_EQ(style.FramePadding.x, expected.FramePadding.x) << scale;
+        EXPECT_EQ(style.FramePadding.y, expected.FramePadding.y) << scale;
+        EXPECT_EQ(style.ItemSpacing.y, expected.ItemSpacing.y) << scale;
+        EXPECT_EQ(style.ScrollbarSize, expected.ScrollbarSize) << scale;
+        EXPECT_EQ(style.Colors[ImGuiCol_Button].z, expected.Colors[ImGuiCol_Button].z);
+    }
+    // At scale 1 the style is the dark style as it always was.
+    EXPECT_EQ(ImGui::GetStyle().FramePadding.x, ImGuiStyle().FramePadding.x);
+    EXPECT_EQ(ImGui::GetStyle().WindowPadding.y, ImGuiStyle().WindowPadding.y);
+
+    applyContentScale("/nonexistent/Tahoma.ttf", 2.0f);  // the built-in font scales too
+    EXPECT_EQ(ImGui::GetIO().Fonts->Fonts[0]->FontSize, 26.0f);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <trelvo_version.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -35,7 +36,8 @@ const char* helpText =
     "  --by-height        json: heights instead of times as positions\n"
     "  --zero-axes        json: accelerations relative to the sixth sample\n"
     "  -o, --output OUT   write to OUT instead, replacing it only once it is complete\n"
-    "  -h, --help         show this text\n";
+    "  -h, --help         show this text\n"
+    "      --version      show the version\n";
 
 // Why the recording at `path` cannot be read, or an empty text when it can: the reader
 // itself takes a file that cannot be opened, or that it refuses, for an empty one, so this
@@ -76,6 +78,10 @@ int runExport(const std::vector<std::string_view>& args, std::ostream& out, std:
     const Options& options = parsed.options;
     if (options.help) {
         out << usage() << "\n\n" << helpText;
+        return 0;
+    }
+    if (options.version) {
+        out << "trelvo-export " << TRELVO_VERSION << '\n';
         return 0;
     }
     if (const std::string why = whyUnreadable(options.input, memoryLimit); !why.empty()) {

@@ -69,6 +69,13 @@ bool drawEntryList(DeviceTabState& state, DataSetList& dataSets, const Recording
 
 }  // namespace
 
+void useFolder(DeviceTabState& state, const std::string& folder) {
+    state.selectedFolder = folder;
+    std::cout << state.selectedFolder << " - VAR - PATH\n";
+    state.folderChosen = true;
+    state.fileLoaded = false;
+}
+
 bool openRecording(DeviceTabState& state, DataSetList& dataSets, const std::string& path,
                    const RecordingLoader& loader) {
     try {
@@ -86,10 +93,7 @@ bool openRecording(DeviceTabState& state, DataSetList& dataSets, const std::stri
 void drawDeviceTab(DeviceTabState& state, const std::function<std::string()>& chooseFolder,
                    DataSetList& dataSets, const RecordingLoader& loader) {
     if (ImGui::Button("Выберите папку")) {
-        state.selectedFolder = chooseFolder();
-        std::cout << state.selectedFolder << " - VAR - PATH\n";
-        state.folderChosen = true;
-        state.fileLoaded = false;
+        useFolder(state, chooseFolder());
     }
     ImGui::SameLine();
     if (state.folderChosen && drawEntryList(state, dataSets, loader)) {
@@ -106,9 +110,13 @@ void drawDeviceTab(DeviceTabState& state, const std::function<std::string()>& ch
     ImGui::Separator();
 }
 
-void drawDeviceTab() {
+DeviceTabState& applicationDeviceTab() {
     static DeviceTabState state;
-    drawDeviceTab(state, platform::chooseFolder, openDataSets());
+    return state;
+}
+
+void drawDeviceTab() {
+    drawDeviceTab(applicationDeviceTab(), platform::chooseFolder, openDataSets());
 }
 
 }  // namespace trelvo

@@ -32,6 +32,11 @@ struct RecordingLoader {
     };
 };
 
+// Makes `folder` the chosen folder, as when the folder dialog returns it: writes the
+// "<folder> - VAR - PATH" line to standard output and lists the folder's entries from the
+// next frame on.
+void useFolder(DeviceTabState& state, const std::string& folder);
+
 // Opens the recording at `path` as a press of its entry in the list does: `path` becomes
 // the file last opened (the list's preview and the re-open button) and its recording is
 // appended to `dataSets`. A file that cannot be read, or that the reader refuses, opens as
@@ -50,5 +55,6 @@ void drawDeviceTab(DeviceTabState& state, const std::function<std::string()>& ch
 // The device tab of the running application: its state lives for the whole run, folders
 // come from the desktop's dialog and recordings go to openDataSets().
 void drawDeviceTab();
+DeviceTabState& applicationDeviceTab();
 
 }  // namespace trelvo
