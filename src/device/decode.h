@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "device/dat_reader.h"
 #include "device/sample.h"
 
 namespace trelvo {
@@ -11,5 +12,9 @@ namespace trelvo {
 // Empty when the file is empty or cannot be opened. Throws std::bad_alloc when memory runs
 // out.
 std::vector<Sample> decodeFile(std::string path);
+
+// The same, reading the records into `store` instead of the process-wide store, so that
+// threads with a store each can decode files side by side.
+std::vector<Sample> decodeFileWith(std::string path, RecordStore& store);
 
 }  // namespace trelvo

@@ -1,19 +1,24 @@
 #include "trelvo_export/run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <new>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "device/dat_reader.h"
 #include "device/decode.h"
 #include "device/motion.h"
 #include "platform/atomic_file.h"
 #include "trelvo_export/options.h"
+#include "trelvo_export/rides.h"
 #include "trelvo_export/writers.h"
 
 namespace trelvo::exporter {
@@ -29,13 +34,45 @@ const char* helpText =
     "  --format summary   number of samples, time span, height, speeds, accelerations,\n"
     "                     temperature\n"
     "  --format json      the report file that the report button writes (PDFexport.json)\n"
+    "  --format rides     the ride quality figures of every ride, one CSV line per ride, of\n"
+    "                     every FILE and every .DAT file of every FOLDER, read in parallel\n"
+    "  --jobs N           rides: read N files at once (default: one per core)\n"
     "  --by-height        json: heights instead of times as positions\n"
     "  --zero-axes        json: accelerations relative to the sixth sample\n"
     "  -o, --output OUT   write to OUT instead, replacing it only once it is complete\n"
     "  -h, --help         show this text\n";
 
-// Why the recording at `path` cannot be read, or an empty text when it can. The reader
-// itself takes a file that cannot be opened for an empty one, so this is asked first.
+// The rides of every file and folder named, written to standard output or to OUT.
+int runRides(const Options& options, std::ostream& out, std::ostream& err) {
+    bool failed = false;
+    const std::vector<std::string> files = rideFiles(options.inputs, err, failed);
+    const int jobs = options.jobs.empty()
+                         ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))
+                         : jobCount(options);
+    const bool progress = files.size() > 1 && ::isatty(STDERR_FILENO) == 1;
+    const auto write = [&](std::ostream& to) {
+        to << ridesHeader();
+        if (!writeRidesOfFiles(files, jobs, progress, to, err)) failed = true;
+        return static_cast<bool>(to);
+    };
+    if (options.output.empty()) {
+        write(out);
+        out.flush();
+        if (!out) {
+            err << "trelvo-export: standard output: write error\n";
+            return failure;
+        }
+    } else if (std::string error; !platform::writeFileAtomically(options.output, write, error)) {
+        err << "trelvo-export: " << options.output << ": cannot write: " << error << '\n';
+        return failure;
+    }
+    return failed ? failure : 0;
+}
+
+}  // namespace
+
+// The reader itself takes a file that cannot be opened for an empty one, so this is asked
+// first.
 std::string whyUnreadable(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
@@ -56,8 +93,6 @@ std::string whyUnreadable(const std::string& path) {
     return {};
 }
 
-}  // namespace
-
 int runExport(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err) {
     const ParsedArguments parsed = parseArguments(args);
     if (!parsed.error.empty()) {
@@ -68,6 +103,9 @@ int runExport(const std::vector<std::string_view>& args, std::ostream& out, std:
     if (options.help) {
         out << usage() << "\n\n" << helpText;
         return 0;
+    }
+    if (options.format == "rides") {
+        return runRides(options, out, err);
     }
     if (const std::string why = whyUnreadable(options.input); !why.empty()) {
         err << "trelvo-export: " << options.input << ": cannot open: " << why << '\n';
