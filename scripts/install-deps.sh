@@ -13,6 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick libx11-dev
   poppler-utils xdg-utils desktop-file-utils librsvg2-bin
+  parallel
 )
 
 missing=()
