@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +30,14 @@ using Clock = std::chrono::steady_clock;
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The processor time of the calling thread, in ms: on a shared machine it is steadier than
+// the time on the clock.
+double threadMilliseconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 // A folder of this run's own, removed when the program ends.
@@ -58,24 +67,25 @@ std::string sampleRecording(const std::string& name, std::uint64_t seed, std::si
 }
 
 // Decoding a 1,000,000-sample recording and computing its motion, as opening it does, and
-// then analysing its rides. The counter "ratio" is the analysis time over the opening time.
+// then analysing its rides, both in processor time of the thread. The counter "ratio" is the
+// analysis time over the opening time.
 void BM_RidesOfAMillionSamplesAgainstOpening(benchmark::State& state) {
     static const std::string path = sampleRecording("million.DAT", 7, 1'000'000);
     double opening = 0.0;
     double analysing = 0.0;
     std::size_t rides = 0;
     for (auto _ : state) {
-        auto start = Clock::now();
+        double start = threadMilliseconds();
         const std::vector<trelvo::Sample> decoded = trelvo::decodeFile(path);
         const std::vector<trelvo::Sample> motion = trelvo::computeMotion(decoded);
         benchmark::DoNotOptimize(motion.data());
-        opening += millisecondsSince(start);
+        opening += threadMilliseconds() - start;
 
-        start = Clock::now();
+        start = threadMilliseconds();
         const auto analysis =
             trelvo::analysis::analyseRides(trelvo::analysis::rideInputOf(decoded));
         benchmark::DoNotOptimize(analysis.rides.data());
-        analysing += millisecondsSince(start);
+        analysing += threadMilliseconds() - start;
         rides = analysis.rides.size();
     }
     const auto n = static_cast<double>(state.iterations());

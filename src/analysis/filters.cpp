@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 namespace trelvo::analysis {
 
@@ -103,32 +104,88 @@ std::complex<double> responseAt(const std::vector<AnalogSection>& sections, doub
     return h;
 }
 
-std::vector<double> filterSettled(const Cascade& filter, std::span<const double> x) {
-    std::vector<double> y(x.size());
-    if (x.empty()) {
-        return y;
+FilterRun::FilterRun(const Cascade& filter, std::span<const float> x)
+    : filter_(filter), x_(x), start_(x.empty() ? 0.0 : x[0]), offset_(filter.gainAtZero * start_) {
+    if (filter_.sections.size() > maxSections) {
+        throw std::invalid_argument("too many filter sections");
     }
-    const double start = x[0];
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        y[i] = x[i] - start;
+}
+
+namespace {
+
+// Runs `Sections` sections over x[from .. to - 1], each sample through every section before
+// the next sample is taken, in transposed direct form II; with `out`, the outputs go there.
+// The state is held in locals so that it stays in registers.
+template <std::size_t Sections>
+void runSections(const Biquad* q, double* s1, double* s2, const float* x, std::size_t from,
+                 std::size_t to, double start, double offset, double* out) {
+    std::array<double, Sections> a1, a2;
+    for (std::size_t j = 0; j < Sections; ++j) {
+        a1[j] = s1[j];
+        a2[j] = s2[j];
     }
-    // Transposed direct form II, section by section, in place.
-    for (const Biquad& q : filter.sections) {
-        double s1 = 0.0;
-        double s2 = 0.0;
-        for (double& v : y) {
-            const double in = v;
-            const double out = q.b0 * in + s1;
-            s1 = q.b1 * in - q.a1 * out + s2;
-            s2 = q.b2 * in - q.a2 * out;
-            v = out;
+    for (std::size_t i = from; i < to; ++i) {
+        double v = static_cast<double>(x[i]) - start;
+        for (std::size_t j = 0; j < Sections; ++j) {
+            const double y = q[j].b0 * v + a1[j];
+            a1[j] = q[j].b1 * v - q[j].a1 * y + a2[j];
+            a2[j] = q[j].b2 * v - q[j].a2 * y;
+            v = y;
         }
+        if (out != nullptr) *out++ = v + offset;
     }
-    const double offset = filter.gainAtZero * start;
-    if (offset != 0.0) {
-        for (double& v : y) v += offset;
+    for (std::size_t j = 0; j < Sections; ++j) {
+        s1[j] = a1[j];
+        s2[j] = a2[j];
     }
-    return y;
+}
+
+}  // namespace
+
+void FilterRun::run(std::size_t to, double* out) {
+    const Biquad* q = filter_.sections.data();
+    const float* x = x_.data();
+    switch (filter_.sections.size()) {
+        case 0:
+            runSections<0>(q, s1_.data(), s2_.data(), x, next_, to, start_, offset_, out);
+            break;
+        case 1:
+            runSections<1>(q, s1_.data(), s2_.data(), x, next_, to, start_, offset_, out);
+            break;
+        case 2:
+            runSections<2>(q, s1_.data(), s2_.data(), x, next_, to, start_, offset_, out);
+            break;
+        case 3:
+            runSections<3>(q, s1_.data(), s2_.data(), x, next_, to, start_, offset_, out);
+            break;
+        default:
+            runSections<4>(q, s1_.data(), s2_.data(), x, next_, to, start_, offset_, out);
+            break;
+    }
+    next_ = to;
+}
+
+std::span<const double> FilterRun::over(std::size_t lo, std::size_t hi) {
+    if (lo >= next_) {
+        run(lo, nullptr);
+        kept_.clear();
+    } else {
+        kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(lo - keptFirst_));
+    }
+    keptFirst_ = lo;
+    if (next_ <= hi) {
+        const std::size_t had = kept_.size();
+        kept_.resize(had + (hi + 1 - next_));
+        run(hi + 1, kept_.data() + had);
+    }
+    return std::span<const double>(kept_).first(hi - lo + 1);
+}
+
+std::vector<double> filterSettled(const Cascade& filter, std::span<const float> x) {
+    if (x.empty()) return {};
+    FilterRun run(filter, x);
+    const std::span<const double> y = run.over(0, x.size() - 1);
+    return std::vector<double>(y.begin(), y.end());
 }
 
 }  // namespace trelvo::analysis

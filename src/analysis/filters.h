@@ -52,9 +52,38 @@ std::vector<AnalogSection> analogWd();
 std::complex<double> responseAt(const Cascade& filter, double hz, double period = samplePeriod);
 std::complex<double> responseAt(const std::vector<AnalogSection>& sections, double hz);
 
-// Runs the cascade forward over `x`, one output per input. The filter starts in the state
-// that a constant input equal to x[0] would have settled in: x - x[0] is filtered from rest
-// and the gain at 0 Hz times x[0] is added.
-std::vector<double> filterSettled(const Cascade& filter, std::span<const double> x);
+// The cascade run forward over `x`, started in the state that a constant input equal to
+// x[0] would have settled in: x - x[0] is filtered from rest and the gain at 0 Hz times x[0]
+// is added. The output is handed out over ranges of samples that move forward, so that only
+// the samples asked for are kept.
+class FilterRun {
+public:
+    static constexpr std::size_t maxSections = 4;
+
+    // `x` must outlive the run.
+    FilterRun(const Cascade& filter, std::span<const float> x);
+
+    // The output over samples lo .. hi (hi < x.size()). From call to call, lo must not
+    // decrease; the span is valid until the next call.
+    std::span<const double> over(std::size_t lo, std::size_t hi);
+
+private:
+    // Filters the samples from next_ up to `to` (not included), writing their outputs to
+    // `out` unless it is null.
+    void run(std::size_t to, double* out);
+
+    Cascade filter_;
+    std::span<const float> x_;
+    double start_ = 0.0;
+    double offset_ = 0.0;
+    std::array<double, maxSections> s1_{};
+    std::array<double, maxSections> s2_{};
+    std::size_t next_ = 0;      // the next sample to filter
+    std::vector<double> kept_;  // the output of samples keptFirst_ .. next_ - 1
+    std::size_t keptFirst_ = 0;
+};
+
+// The whole output of a FilterRun over `x`.
+std::vector<double> filterSettled(const Cascade& filter, std::span<const float> x);
 
 }  // namespace trelvo::analysis

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <span>
 
 #include "analysis/filters.h"
@@ -40,14 +41,6 @@ std::span<const float> present(const std::vector<float>& values, std::size_t cou
     return values.size() == count ? std::span<const float>(values) : std::span<const float>();
 }
 
-std::vector<double> widened(std::span<const float> values) {
-    return std::vector<double>(values.begin(), values.end());
-}
-
-std::vector<double> filtered(const Cascade& filter, std::span<const float> values) {
-    return filterSettled(filter, widened(values));
-}
-
 }  // namespace
 
 // --- The recording's input ---
@@ -55,23 +48,26 @@ std::vector<double> filtered(const Cascade& filter, std::span<const float> value
 RideInput rideInputOf(const std::vector<Sample>& decodedSamples) {
     RideInput input;
     const std::size_t n = decodedSamples.size();
-    const auto field = [&](std::vector<float>& out, int f) {
-        out.resize(n);
-        for (std::size_t i = 0; i < n; ++i) out[i] = decodedSamples[i][f];
-    };
-    field(input.accelX, Sample::accelX);
-    field(input.accelZ, Sample::accelZ);
-    field(input.accelY, Sample::accelY);
-    field(input.stationSpeed, Sample::stationSpeed);
-    field(input.height, Sample::height);
-    field(input.time, Sample::time);
-    if (n >= soundReferenceSamples) {
-        const float reference =
-            soundReference(decodedSamples[5][Sample::sound], decodedSamples[6][Sample::sound]);
-        input.soundLevel.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            input.soundLevel[i] = soundLevel(decodedSamples[i][Sample::sound], reference);
-        }
+    for (std::vector<float>* array : {&input.accelX, &input.accelZ, &input.accelY,
+                                      &input.stationSpeed, &input.height, &input.time}) {
+        array->resize(n);
+    }
+    // The sound level is taken against the mean reading of samples 5 and 6.
+    const bool withSound = n >= soundReferenceSamples;
+    const float reference = withSound ? soundReference(decodedSamples[5][Sample::sound],
+                                                       decodedSamples[6][Sample::sound])
+                                      : 0.0f;
+    if (withSound) input.soundLevel.resize(n);
+    // One pass over the samples, which are large.
+    for (std::size_t i = 0; i < n; ++i) {
+        const Sample& s = decodedSamples[i];
+        input.accelX[i] = s[Sample::accelX];
+        input.accelZ[i] = s[Sample::accelZ];
+        input.accelY[i] = s[Sample::accelY];
+        input.stationSpeed[i] = s[Sample::stationSpeed];
+        input.height[i] = s[Sample::height];
+        input.time[i] = s[Sample::time];
+        if (withSound) input.soundLevel[i] = soundLevel(s[Sample::sound], reference);
     }
     return input;
 }
@@ -205,14 +201,16 @@ std::vector<Span> rideRuns(std::span<const float> speed, bool& anyMotion) {
 
 // --- The figures of one ride ---
 
-// The recording's signals, filtered once for all its rides. An array is empty when the
-// input it comes from is absent.
-struct Filtered {
-    std::vector<double> accelZ10;  // LP10(accelZ)
-    std::vector<double> accelZ1;   // LP1(accelZ)
-    std::vector<double> wkZ;       // Wk(accelZ)
-    std::vector<double> wdX;       // Wd(accelX)
-    std::vector<double> wdY;       // Wd(accelY)
+// The filtered signals over one ride's window, index 0 being the window's first sample; an
+// array is empty when the input it comes from is absent. LP1 reaches up to 50 samples
+// beyond the window on either side, as far as the recording goes.
+struct WindowSignals {
+    std::span<const double> accelZ10;  // LP10(accelZ)
+    std::span<const double> accelZ1;   // LP1(accelZ)
+    std::size_t accelZ1Offset = 0;     // where the window starts in accelZ1
+    std::span<const double> wkZ;       // Wk(accelZ)
+    std::span<const double> wdX;       // Wd(accelX)
+    std::span<const double> wdY;       // Wd(accelY)
 };
 
 double inMg(double metresPerSecondSquared) {
@@ -231,10 +229,10 @@ void vibration(std::span<const double> w, Span part, std::optional<double>& max,
 
 // The figures that come from the vertical acceleration: speed, acceleration, jerk, the
 // vibration and the sound level.
-void motionFigures(const RideInput& input, const Filtered& f, std::size_t count, Ride& ride) {
+void motionFigures(const RideInput& input, const WindowSignals& w, std::size_t count, Ride& ride) {
     const std::size_t first = ride.first;
     const std::size_t n = ride.last - first + 1;
-    const std::span<const double> lp10(f.accelZ10.data() + first, n);
+    const std::span<const double> lp10 = w.accelZ10;
 
     const std::size_t rest = std::min(restSamples, n);
     double g = 0.0;
@@ -323,25 +321,27 @@ void motionFigures(const RideInput& input, const Filtered& f, std::size_t count,
         std::size_t b2 = n - 1;
         while (b2 > 0 && std::fabs(s[n - 1] - s[b2]) < boundaryDistance) --b2;
         if (b1 <= b2 && std::fabs(s[n - 1] - s[b2]) >= boundaryDistance) {
-            inner = Span{first + b1, first + b2};
+            inner = Span{b1, b2};
         }
     }
     if (inner) {
-        if (!f.wdX.empty()) vibration(f.wdX, *inner, ride.xPpMax, ride.xA95);
-        if (!f.wdY.empty()) vibration(f.wdY, *inner, ride.yPpMax, ride.yA95);
+        if (!w.wdX.empty()) vibration(w.wdX, *inner, ride.xPpMax, ride.xA95);
+        if (!w.wdY.empty()) vibration(w.wdY, *inner, ride.yPpMax, ride.yA95);
         const std::span<const float> level = present(input.soundLevel, count);
         double top = -INFINITY;
         std::vector<double> levels;
-        for (std::size_t i = inner->first; i <= inner->last && !level.empty(); ++i) {
-            if (std::isfinite(level[i])) {
-                levels.push_back(level[i]);
-                top = std::max(top, static_cast<double>(level[i]));
+        for (std::size_t k = inner->first; k <= inner->last && !level.empty(); ++k) {
+            const float l = level[first + k];
+            if (std::isfinite(l)) {
+                levels.push_back(l);
+                top = std::max(top, static_cast<double>(l));
             }
         }
         if (!levels.empty()) {
             // The energy mean, taken relative to the loudest value so that no power overflows.
             double power = 0.0;
-            for (const double l : levels) power += std::pow(10.0, (l - top) / 10.0);
+            const double perDecibel = std::numbers::ln10 / 10.0;  // 10^(x/10) = e^(x ln10 / 10)
+            for (const double l : levels) power += std::exp((l - top) * perDecibel);
             ride.soundMax = finite(top);
             ride.soundEq =
                 finite(top + 10.0 * std::log10(power / static_cast<double>(levels.size())));
@@ -349,7 +349,8 @@ void motionFigures(const RideInput& input, const Filtered& f, std::size_t count,
     }
 
     // Vertical vibration in and out of the constant-acceleration part.
-    const std::vector<double> rate = centredSlopes(f.accelZ1, first, ride.last, rateHalfWidth);
+    const std::vector<double> rate =
+        centredSlopes(w.accelZ1, w.accelZ1Offset, w.accelZ1Offset + n - 1, rateHalfWidth);
     std::vector<char> nonConstant(n, 0);
     std::ptrdiff_t reach = -1;  // the last sample that a non-constant sample so far spreads to
     for (std::size_t k = 0; k < n; ++k) {
@@ -367,7 +368,7 @@ void motionFigures(const RideInput& input, const Filtered& f, std::size_t count,
     for (std::size_t k = 0; k < n;) {
         std::size_t end = k;
         while (end + 1 < n && nonConstant[end + 1] == nonConstant[k]) ++end;
-        appendPeakToPeak(f.wkZ.data() + first + k, end - k + 1,
+        appendPeakToPeak(w.wkZ.data() + k, end - k + 1,
                          nonConstant[k] ? otherValues : constantValues);
         k = end + 1;
     }
@@ -399,19 +400,17 @@ RideAnalysis analyseRides(const RideInput& input) {
     }
     result.noRides = NoRides::none;
 
-    Filtered f;
+    // The filters run forward over the recording once, keeping only what a window needs.
     const std::span<const float> accelZ = present(input.accelZ, count);
+    const std::span<const float> accelX = present(input.accelX, count);
+    const std::span<const float> accelY = present(input.accelY, count);
+    std::optional<FilterRun> lp10, lp1, wkZ, wdX, wdY;
     if (!accelZ.empty()) {
-        const std::vector<double> z = widened(accelZ);
-        f.accelZ10 = filterSettled(butterworthLowPass(10.0), z);
-        f.accelZ1 = filterSettled(butterworthLowPass(1.0), z);
-        f.wkZ = filterSettled(weightingWk(), z);
-        if (const auto x = present(input.accelX, count); !x.empty()) {
-            f.wdX = filtered(weightingWd(), x);
-        }
-        if (const auto y = present(input.accelY, count); !y.empty()) {
-            f.wdY = filtered(weightingWd(), y);
-        }
+        lp10.emplace(butterworthLowPass(10.0), accelZ);
+        lp1.emplace(butterworthLowPass(1.0), accelZ);
+        wkZ.emplace(weightingWk(), accelZ);
+        if (!accelX.empty()) wdX.emplace(weightingWd(), accelX);
+        if (!accelY.empty()) wdY.emplace(weightingWd(), accelY);
     }
     const std::span<const float> time = present(input.time, count);
     const std::span<const float> height = present(input.height, count);
@@ -435,7 +434,18 @@ RideAnalysis analyseRides(const RideInput& input) {
             station = std::max(station, static_cast<double>(input.stationSpeed[i]));
         }
         ride.vStationMax = finite(station);
-        if (!accelZ.empty()) motionFigures(input, f, count, ride);
+        if (!accelZ.empty()) {
+            WindowSignals w;
+            w.accelZ10 = lp10->over(ride.first, ride.last);
+            const std::size_t reachFirst =
+                ride.first >= rateHalfWidth ? ride.first - rateHalfWidth : 0;
+            w.accelZ1 = lp1->over(reachFirst, std::min(ride.last + rateHalfWidth, count - 1));
+            w.accelZ1Offset = ride.first - reachFirst;
+            w.wkZ = wkZ->over(ride.first, ride.last);
+            if (wdX) w.wdX = wdX->over(ride.first, ride.last);
+            if (wdY) w.wdY = wdY->over(ride.first, ride.last);
+            motionFigures(input, w, count, ride);
+        }
         result.rides.push_back(std::move(ride));
     }
     return result;

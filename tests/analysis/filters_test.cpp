@@ -63,14 +63,33 @@ TEST(Filters, WeightingsMatchTheirCheckValuesAndStayCloseToTheAnalogueUpTo10Hz) 
 }
 
 TEST(Filters, StartSettledOnTheFirstSample) {
-    const std::vector<double> constant(300, 9.81);
+    const std::vector<float> constant(300, 9.81f);
     for (const double value : filterSettled(butterworthLowPass(10.0), constant)) {
-        EXPECT_EQ(value, 9.81);
+        EXPECT_EQ(value, static_cast<double>(9.81f));
     }
     for (const Cascade& f : {butterworthHighPass(0.4), weightingWk(), weightingWd()}) {
         for (const double value : filterSettled(f, constant)) EXPECT_EQ(value, 0.0);
     }
-    EXPECT_TRUE(filterSettled(weightingWk(), std::vector<double>{}).empty());
+    EXPECT_TRUE(filterSettled(weightingWk(), std::vector<float>{}).empty());
+}
+
+TEST(Filters, ARunHandsOutRangesThatMoveForwardAsTheWholeOutputHasThem) {
+    std::vector<float> x(1000);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = static_cast<float>(9.81 + std::sin(0.37 * static_cast<double>(i * i % 97)));
+    }
+    const std::vector<double> whole = filterSettled(weightingWk(), x);
+    FilterRun run(weightingWk(), x);
+    // Overlapping, skipping ahead, nested in the one before, and up to the last sample.
+    const std::pair<std::size_t, std::size_t> ranges[] = {
+        {0, 9}, {5, 300}, {5, 20}, {250, 420}, {700, 700}, {701, 999}, {999, 999}};
+    for (const auto& [lo, hi] : ranges) {
+        const std::span<const double> part = run.over(lo, hi);
+        ASSERT_EQ(part.size(), hi - lo + 1);
+        for (std::size_t i = lo; i <= hi; ++i) {
+            ASSERT_EQ(part[i - lo], whole[i]) << lo << ".." << hi << " at " << i;
+        }
+    }
 }
 
 // A sine of amplitude A at f comes out of a weighting with peak-to-peak values of
@@ -85,10 +104,11 @@ TEST(Filters, SinePeakToPeakThroughTheWeightingsIsTwiceAmplitudeTimesGain) {
     const double amplitude = 0.3;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hz << " Hz");
-        std::vector<double> x(6000);
+        std::vector<float> x(6000);
         for (std::size_t i = 0; i < x.size(); ++i) {
-            x[i] = 9.81 + amplitude * std::sin(2.0 * std::numbers::pi * c.hz *
-                                               static_cast<double>(i) * samplePeriod);
+            x[i] = static_cast<float>(9.81 +
+                                      amplitude * std::sin(2.0 * std::numbers::pi * c.hz *
+                                                           static_cast<double>(i) * samplePeriod));
         }
         const std::vector<double> w = filterSettled(c.filter, x);
         std::vector<double> values;
