@@ -415,6 +415,15 @@ TEST_F(TrelvoExport, RidesGoOnPastAFileThatCannotBeReadAndExitWith2) {
     EXPECT_EQ(result.err,
               "trelvo-export: " + missing + ": cannot open: No such file or directory\n");
 
+    // A name with a comma or a quote is quoted in the file column.
+    const std::string odd = (dir_ / "odd,\"name\".DAT").string();
+    fs::copy_file(good, odd);
+    const Outcome quoted = run({"--format", "rides", odd});
+    EXPECT_EQ(quoted.status, 0);
+    EXPECT_NE(quoted.out.find("\n\"" + (dir_ / "odd,\"\"name\"\".DAT").string() + "\",1,"),
+              std::string::npos)
+        << quoted.out;
+
     for (const auto& args :
          std::vector<std::vector<std::string>>{{"--format", "rides", "--jobs", "0", good},
                                                {"--format", "rides", "--jobs", "x", good},
