@@ -8,7 +8,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-unit test-asan bench fuzz install format clean
+.PHONY: all deps configure build run test test-unit test-asan lint bench fuzz install format clean
 
 all: build
 
@@ -26,10 +26,15 @@ build: deps configure
 run: build
 	cd $(BUILD) && PATH="$(CURDIR)/$(BUILD)/bin:$$PATH" ./bin/trelvo
 
-# The whole suite: every test of the regular build (unit, headless GUI, the real window
-# under Xvfb, the programs as processes), then the unit and headless tests again under
+# The whole suite: the lint, every test of the regular build (unit, headless GUI, the real
+# window under Xvfb, the programs as processes), then the unit and headless tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
-test: test-unit test-asan
+test: lint test-unit test-asan
+
+# The layout of .clang-format and the checks of .clang-tidy on every C and C++ file of ours;
+# any finding fails. Needs a configured build folder, not a build.
+lint: deps configure
+	JOBS=$(JOBS) bash scripts/lint.sh $(BUILD)
 
 test-unit: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

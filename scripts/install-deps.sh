@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format clang-tidy
   libglfw3-dev libimgui-dev libstb-dev libgl-dev
   nlohmann-json3-dev libsimdjson-dev
   libgtk-3-dev libfontconfig-dev fonts-dejavu-core

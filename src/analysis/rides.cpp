@@ -18,7 +18,6 @@ namespace trelvo::analysis {
 
 namespace {
 
-constexpr double T = samplePeriod;
 constexpr std::size_t shortestRide = 100;         // a ride lasts at least 1 s
 constexpr std::size_t longestPause = 100;         // runs closer than 1 s are one ride
 constexpr std::size_t windowMargin = 200;         // 2 s of rest around each ride
@@ -87,7 +86,7 @@ double slopeOver(std::span<const double> y, std::size_t lo, std::size_t hi) {
         sxy += x * y[i];
         sxx += x * x;
     }
-    return sxy / sxx / T;
+    return sxy / sxx / samplePeriod;
 }
 
 // For every k in [from, to]: the least-squares slope, per second, of y over the samples
@@ -127,7 +126,7 @@ std::vector<double> centredSlopes(std::span<const double> y, std::size_t from, s
             }
             moving = true;
         }
-        slopes.push_back(s1 / sumOfSquares / T);
+        slopes.push_back(s1 / sumOfSquares / samplePeriod);
     }
     return slopes;
 }
@@ -245,7 +244,7 @@ void motionFigures(const RideInput& input, const WindowSignals& w, std::size_t c
     for (std::size_t k = 0; k < n; ++k) {
         a[k] = lp10[k] - g;
         u += a[k];
-        v[k] = T * u;
+        v[k] = samplePeriod * u;
     }
     const double drift = v[n - 1];
     if (n > 1) {
@@ -259,7 +258,7 @@ void motionFigures(const RideInput& input, const WindowSignals& w, std::size_t c
     double vmax = 0.0;
     for (std::size_t k = 0; k < n; ++k) {
         travelled += v[k];
-        s[k] = T * travelled;
+        s[k] = samplePeriod * travelled;
         if (std::fabs(v[k]) > vmax) {
             vmax = std::fabs(v[k]);
             kmax = k;
@@ -446,7 +445,7 @@ RideAnalysis analyseRides(const RideInput& input) {
             if (wdY) w.wdY = wdY->over(ride.first, ride.last);
             motionFigures(input, w, count, ride);
         }
-        result.rides.push_back(std::move(ride));
+        result.rides.push_back(ride);
     }
     return result;
 }

@@ -29,10 +29,14 @@ std::string uiFontPath() {
 #endif
 }
 
-namespace {}  // namespace
-
 void reportGlfwError(int error, const char* description) {
     std::fprintf(stderr, "GLFW Error %d: %s\n", error, description);
+}
+
+void beginFrame() {
+    ImGui_ImplOpenGL2_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
 }
 
 void presentFrame(GLFWwindow* window) {
@@ -57,16 +61,15 @@ void shutDown(GLFWwindow* window) {
     glfwTerminate();
 }
 
-int runApp() {
+GLFWwindow* startWindow(const char* title) {
     glfwSetErrorCallback(reportGlfwError);
     if (!glfwInit()) {
-        return 1;
+        return nullptr;
     }
-    GLFWwindow* window =
-        glfwCreateWindow(1280, 720, "Trelvo - Только для ОРВЕН-Д2", nullptr, nullptr);
+    GLFWwindow* window = glfwCreateWindow(1280, 720, title, nullptr, nullptr);
     if (window == nullptr) {
         glfwTerminate();
-        return 1;
+        return nullptr;
     }
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
@@ -82,6 +85,14 @@ int runApp() {
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     ImGui_ImplOpenGL2_Init();
     loadUiFont(uiFontPath().c_str());
+    return window;
+}
+
+int runApp() {
+    GLFWwindow* window = startWindow("Trelvo - Только для ОРВЕН-Д2");
+    if (window == nullptr) {
+        return 1;
+    }
 
     const ShellPanels panels = applicationPanels();
     const auto framebufferSize = [window] {
@@ -97,10 +108,7 @@ int runApp() {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             continue;
         }
-        ImGui_ImplOpenGL2_NewFrame();
-        ImGui_ImplGlfw_NewFrame();
-        ImGui::NewFrame();
-
+        beginFrame();
         drawMainPanel(panels, openDataSets(), framebufferSize);
 
         presentFrame(window);

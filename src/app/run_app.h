@@ -14,6 +14,15 @@ std::string uiFontPath();
 // The GLFW error callback: one line "GLFW Error %d: %s\n" on standard error.
 void reportGlfwError(int error, const char* description);
 
+// Starts GLFW and opens a 1280 x 720 window titled `title` with the GUI on it: the GUI and
+// plotting contexts, the dark style, keyboard and gamepad navigation, the GLFW and OpenGL 2
+// backends and the UI font. Returns null, with GLFW released, when GLFW or the window cannot
+// be started.
+GLFWwindow* startWindow(const char* title);
+
+// The start of a frame: the backends' new frames, then the GUI's.
+void beginFrame();
+
 // The end of a frame of the window: renders the GUI, clears to the background colour, draws
 // and swaps the buffers.
 void presentFrame(GLFWwindow* window);

@@ -1,7 +1,6 @@
 #include "app/shell.h"
 
-#include <fstream>
-
+#include "platform/font_lookup.h"
 #include "report/report_export.h"
 #include "ui/device_tab/device_tab.h"
 #include "ui/graph_panels/graph_panel.h"
@@ -63,10 +62,10 @@ void drawMainPanel(const ShellPanels& panels, DataSetList& dataSets,
 bool loadUiFont(const char* fontPath) {
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     atlas->Clear();
-    // The library treats an unreadable font file as a programming error; check first so
-    // that a missing font only falls back to the built-in one.
+    // The library treats an unreadable or unusable font file as a programming error; check
+    // first so that such a font only falls back to the built-in one.
     bool loaded = false;
-    if (fontPath != nullptr && *fontPath != '\0' && std::ifstream(fontPath, std::ios::binary)) {
+    if (fontPath != nullptr && *fontPath != '\0' && platform::isReadableFont(fontPath)) {
         loaded = atlas->AddFontFromFileTTF(fontPath, 14.0f, nullptr, fontGlyphRanges) != nullptr;
     }
     atlas->Build();

@@ -34,7 +34,8 @@ void drawMainPanel(const ShellPanels& panels, DataSetList& dataSets,
                    const std::function<ImVec2()>& framebufferSize);
 
 // Loads the 14-pixel UI font from `fontPath` onto the current context's atlas with
-// fontGlyphRanges; with an empty or unreadable path the library's default font is built.
+// fontGlyphRanges; with an empty path, an unreadable file or one that is no font the
+// library can read (platform::isReadableFont), the library's default font is built.
 // Returns whether the file was loaded.
 bool loadUiFont(const char* fontPath);
 

@@ -63,12 +63,12 @@ Sample decodeRecord(const RawRecord& r, bool evenSample) {
 
 }  // namespace
 
-std::vector<Sample> decodeFile(std::string path) {
-    return decodeFileWith(std::move(path), recordStore());
+std::vector<Sample> decodeFile(std::string path, std::int64_t memoryLimit) {
+    return decodeFileWith(std::move(path), recordStore(), memoryLimit);
 }
 
-std::vector<Sample> decodeFileWith(std::string path, RecordStore& store) {
-    const int count = loadRecords(path, store);
+std::vector<Sample> decodeFileWith(std::string path, RecordStore& store, std::int64_t memoryLimit) {
+    const int count = loadRecords(path, store, recordFileByteLimit, memoryLimit);
     // Sized once, before decoding; every Sample is written whole, once.
     std::vector<Sample> samples;
     reserveLarge(samples, static_cast<std::size_t>(count));

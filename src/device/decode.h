@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,12 +10,14 @@
 namespace trelvo {
 
 // One Sample per record of the .DAT file at `path`, in file order, in physical units.
-// Empty when the file is empty or cannot be opened. Throws std::bad_alloc when memory runs
-// out.
-std::vector<Sample> decodeFile(std::string path);
+// Empty when the file is empty, cannot be opened, or is refused by the reader: too large,
+// or taking more memory than `memoryLimit` (loadRecords). Throws std::bad_alloc when memory
+// runs out all the same.
+std::vector<Sample> decodeFile(std::string path, std::int64_t memoryLimit = systemMemory);
 
 // The same, reading the records into `store` instead of the process-wide store, so that
 // threads with a store each can decode files side by side.
-std::vector<Sample> decodeFileWith(std::string path, RecordStore& store);
+std::vector<Sample> decodeFileWith(std::string path, RecordStore& store,
+                                   std::int64_t memoryLimit = systemMemory);
 
 }  // namespace trelvo

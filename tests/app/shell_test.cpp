@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
+#include "device/device_fixture.h"
+#include "support/files.h"
 #include "support/gui_harness.h"
 
 namespace trelvo {
@@ -83,8 +87,9 @@ TEST_F(ShellFixture, DrawsTheDeviceTabThenEveryPanelStampedWithItsPosition) {
 
 TEST_F(ShellFixture, APanelThatClosesItsEntryLetsTheNextOneWaitAFrame) {
     dataSets.resize(3);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         dataSets[static_cast<std::size_t>(i)].fileName = std::string(1, 'A' + i);
+    }
     std::vector<std::string> drawn;
     panels.drawGraphPanel = [&](std::size_t i) {
         drawn.push_back(dataSets[i].fileName);
@@ -104,11 +109,31 @@ TEST(Font, GlyphTableCoversLatin1AndCyrillicWithoutTheSmallLettersFromU0450) {
     EXPECT_EQ(std::vector<ImWchar>(fontGlyphRanges, fontGlyphRanges + 5), expected);
 }
 
-TEST(Font, AnUnreadableFontFallsBackToTheDefaultFont) {
+// Handed to the library, any of these would stop the program in the atlas build.
+TEST(Font, AMissingFileOrOneThatIsNoReadableFontFallsBackToTheDefaultFont) {
+    test::TempDir dir;
+    const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::string whole = test::readFile(font);
+    ASSERT_GT(whole.size(), 4096u);
+    const auto bytes = [](const std::string& text) {
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    };
+    const std::string paths[] = {
+        "/nonexistent/Tahoma.ttf",
+        dir.write("notes.ttf", bytes("not a font at all, only some text\n")),
+        dir.write("truncated.ttf", bytes(whole.substr(0, 4096))),
+        dir.write("header-only.ttf", bytes(whole.substr(0, 12))),
+        dir.write("woff.ttf", bytes("wOFF" + whole.substr(4))),
+    };
+    for (const std::string& path : paths) {
+        GuiHarness gui;
+        EXPECT_FALSE(loadUiFont(path.c_str())) << path;
+        ASSERT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 1) << path;
+        EXPECT_EQ(ImGui::GetIO().Fonts->Fonts[0]->FontSize, 13.0f) << path;
+    }
     GuiHarness gui;
-    EXPECT_FALSE(loadUiFont("/nonexistent/Tahoma.ttf"));
-    ASSERT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 1);
-    EXPECT_EQ(ImGui::GetIO().Fonts->Fonts[0]->FontSize, 13.0f);
+    EXPECT_TRUE(loadUiFont(font.c_str()));
+    EXPECT_EQ(ImGui::GetIO().Fonts->Fonts[0]->FontSize, 14.0f);
 }
 
 }  // namespace

@@ -203,14 +203,14 @@ struct FileResult {
     std::string error;
 };
 
-FileResult ridesOfFile(const std::string& path, RecordStore& store) {
+FileResult ridesOfFile(const std::string& path, RecordStore& store, std::int64_t memoryLimit) {
     FileResult result;
-    if (const std::string why = whyUnreadable(path); !why.empty()) {
-        result.error = path + ": cannot open: " + why;
+    if (const std::string why = whyUnreadable(path, memoryLimit); !why.empty()) {
+        result.error = path + ": " + why;
         return result;
     }
     try {
-        const std::vector<Sample> samples = decodeFileWith(path, store);
+        const std::vector<Sample> samples = decodeFileWith(path, store, memoryLimit);
         std::ostringstream rows;
         writeRideRows(rows, path, analysis::analyseRides(analysis::rideInputOf(samples)));
         result.rows = std::move(rows).str();
@@ -230,7 +230,7 @@ void drawProgress(std::ostream& err, std::size_t done, std::size_t total) {
 }  // namespace
 
 bool writeRidesOfFiles(const std::vector<std::string>& files, int jobs, bool progress,
-                       std::ostream& out, std::ostream& err) {
+                       std::ostream& out, std::ostream& err, std::int64_t memoryLimit) {
     std::vector<FileResult> results(files.size());
     std::mutex mutex;
     std::condition_variable finished;
@@ -245,7 +245,7 @@ bool writeRidesOfFiles(const std::vector<std::string>& files, int jobs, bool pro
                 if (next == files.size()) return;
                 index = next++;
             }
-            FileResult result = ridesOfFile(files[index], store);
+            FileResult result = ridesOfFile(files[index], store, memoryLimit);
             result.done = true;
             {
                 const std::lock_guard lock(mutex);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "analysis/rides.h"
 #include "datasets/dataset.h"
+#include "device/dat_reader.h"
 
 namespace trelvo::exporter {
 
@@ -38,9 +40,11 @@ std::vector<std::string> rideFiles(const std::vector<std::string>& inputs, std::
 
 // Writes the rides CSV of `files`, reading up to `jobs` files at once; the output is the
 // same for any number of jobs. A file that cannot be read gives one line on `err` and the
-// others go on. With `progress`, a progress bar is drawn on `err`. Returns false when a file
-// could not be read.
+// others go on. With `progress`, a progress bar is drawn on `err`. A recording whose load
+// would take more than `memoryLimit` bytes is not read. Returns false when a file could not
+// be read.
 bool writeRidesOfFiles(const std::vector<std::string>& files, int jobs, bool progress,
-                       std::ostream& out, std::ostream& err);
+                       std::ostream& out, std::ostream& err,
+                       std::int64_t memoryLimit = systemMemory);
 
 }  // namespace trelvo::exporter

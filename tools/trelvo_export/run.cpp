@@ -1,5 +1,6 @@
 #include "trelvo_export/run.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "device/dat_reader.h"
@@ -43,7 +45,8 @@ const char* helpText =
     "  -h, --help         show this text\n";
 
 // The rides of every file and folder named, written to standard output or to OUT.
-int runRides(const Options& options, std::ostream& out, std::ostream& err) {
+int runRides(const Options& options, std::ostream& out, std::ostream& err,
+             std::int64_t memoryLimit) {
     bool failed = false;
     const std::vector<std::string> files = rideFiles(options.inputs, err, failed);
     const int jobs = options.jobs.empty()
@@ -52,7 +55,7 @@ int runRides(const Options& options, std::ostream& out, std::ostream& err) {
     const bool progress = files.size() > 1 && ::isatty(STDERR_FILENO) == 1;
     const auto write = [&](std::ostream& to) {
         to << ridesHeader();
-        if (!writeRidesOfFiles(files, jobs, progress, to, err)) failed = true;
+        if (!writeRidesOfFiles(files, jobs, progress, to, err, memoryLimit)) failed = true;
         return static_cast<bool>(to);
     };
     if (options.output.empty()) {
@@ -71,29 +74,34 @@ int runRides(const Options& options, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-// The reader itself takes a file that cannot be opened for an empty one, so this is asked
-// first.
-std::string whyUnreadable(const std::string& path) {
+// The reader itself takes a file that cannot be opened, or that it refuses, for an empty
+// one, so this is asked first. Only a regular file is opened, and without waiting.
+std::string whyUnreadable(const std::string& path, std::int64_t memoryLimit) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        return std::strerror(errno);
+        return "cannot open: " + std::string(std::strerror(errno));
     }
     if (S_ISDIR(info.st_mode)) {
-        return "it is a folder";
+        return "cannot open: it is a folder";
     }
-    if (S_ISREG(info.st_mode) && info.st_size >= recordFileByteLimit) {
-        return "it is too large: a recording of " + std::to_string(recordFileByteLimit) +
-               " bytes or more is not read";
+    if (!S_ISREG(info.st_mode)) {
+        return "cannot open: it is not a regular file";
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return std::strerror(errno);
+    if (const std::string refusal =
+            loadRefusal(static_cast<std::int64_t>(info.st_size), recordFileByteLimit, memoryLimit);
+        !refusal.empty()) {
+        return "not read: " + refusal;
     }
-    std::fclose(file);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return "cannot open: " + std::string(std::strerror(errno));
+    }
+    ::close(fd);
     return {};
 }
 
-int runExport(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err) {
+int runExport(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err,
+              std::int64_t memoryLimit) {
     const ParsedArguments parsed = parseArguments(args);
     if (!parsed.error.empty()) {
         err << "trelvo-export: " << parsed.error << '\n' << usage() << '\n';
@@ -105,16 +113,18 @@ int runExport(const std::vector<std::string_view>& args, std::ostream& out, std:
         return 0;
     }
     if (options.format == "rides") {
-        return runRides(options, out, err);
+        return runRides(options, out, err, memoryLimit);
     }
-    if (const std::string why = whyUnreadable(options.input); !why.empty()) {
-        err << "trelvo-export: " << options.input << ": cannot open: " << why << '\n';
+    if (const std::string why = whyUnreadable(options.input, memoryLimit); !why.empty()) {
+        err << "trelvo-export: " << options.input << ": " << why << '\n';
         return failure;
     }
 
     DataSet recording;
     try {
-        recording = loadRecording(options.input);
+        recording = loadRecording(options.input, [memoryLimit](std::string path) {
+            return decodeFile(std::move(path), memoryLimit);
+        });
     } catch (const std::bad_alloc&) {
         err << "trelvo-export: " << options.input << ": not enough memory to load it\n";
         return failure;

@@ -4,7 +4,8 @@
 
 #include <memory>
 
-#include "ui/graph_panels/plot_tabs.h"
+#include "series/plot_tabs.h"
+#include "ui/graph_panels/draw_series.h"
 #include "ui/plot/plot.h"
 
 namespace trelvo {
@@ -25,7 +26,7 @@ void drawTabs(const SeriesSet& set, std::uint64_t build, bool byHeight) {
             plot::SetAxes(plot::Axis::X1, plot::Axis::Y1);
             for (const PlotLineSpec& line : tab.lines) {
                 plot::SetNextLineDataId(build * seriesCount + static_cast<unsigned>(line.series));
-                drawSeries(set, line.series, line.label, line.colour);
+                drawSeries(set, line.series, line.label, toImVec4(line.colour));
             }
             plot::EndPlot();
         }

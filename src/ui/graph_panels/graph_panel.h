@@ -7,7 +7,7 @@
 #include <string>
 
 #include "datasets/dataset.h"
-#include "ui/graph_panels/plot_series.h"
+#include "series/plot_series.h"
 
 namespace trelvo {
 
