@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick libx11-dev
   poppler-utils xdg-utils desktop-file-utils librsvg2-bin x11-xserver-utils
   scdoc lintian dpkg-dev
+  parallel
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "device/decode.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "device/dat_reader.h"
 #include "device/large_block.h"
@@ -63,7 +64,10 @@ Sample decodeRecord(const RawRecord& r, bool evenSample) {
 }  // namespace
 
 std::vector<Sample> decodeFile(std::string path, std::int64_t memoryLimit) {
-    RecordStore& store = recordStore();
+    return decodeFileWith(std::move(path), recordStore(), memoryLimit);
+}
+
+std::vector<Sample> decodeFileWith(std::string path, RecordStore& store, std::int64_t memoryLimit) {
     const int count = loadRecords(path, store, recordFileByteLimit, memoryLimit);
     // Sized once, before decoding; every Sample is written whole, once.
     std::vector<Sample> samples;

@@ -15,4 +15,9 @@ namespace trelvo {
 // runs out all the same.
 std::vector<Sample> decodeFile(std::string path, std::int64_t memoryLimit = systemMemory);
 
+// The same, reading the records into `store` instead of the process-wide store, so that
+// threads with a store each can decode files side by side.
+std::vector<Sample> decodeFileWith(std::string path, RecordStore& store,
+                                   std::int64_t memoryLimit = systemMemory);
+
 }  // namespace trelvo

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cmath>
 
+#include "device/sound_level.h"
+
 namespace trelvo {
 
 PlotSeries::PlotSeries() { points.reserve(capacity); }
@@ -99,12 +101,11 @@ void addSample(SeriesSet& set, const DataSet& dataSet, int i) {
     // Sound level in decibels against the mean reading of the reference samples; the mean in
     // single precision, the rest in double. A silent sample or a silent reference gives an
     // infinite or undefined level, which is kept as it is.
-    const float reference = (decodedSamples[referenceSample(6, sampleCount)][Sample::sound] +
-                             decodedSamples[referenceSample(5, sampleCount)][Sample::sound]) *
-                            0.5f;
-    const double level = 20.0 * std::log10(static_cast<double>(decoded[Sample::sound]) /
-                                           static_cast<double>(reference));
-    set[static_cast<std::size_t>(n++)].addPoint(static_cast<float>(level), position);
+    const float reference =
+        soundReference(decodedSamples[referenceSample(5, sampleCount)][Sample::sound],
+                       decodedSamples[referenceSample(6, sampleCount)][Sample::sound]);
+    set[static_cast<std::size_t>(n++)].addPoint(soundLevel(decoded[Sample::sound], reference),
+                                                position);
     assert(n == seriesCount);
 }
 

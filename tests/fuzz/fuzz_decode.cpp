@@ -1,5 +1,6 @@
 // Any byte string is a recording: it decodes into finite values and the motion computation
-// runs on it, without crashing or reading out of bounds.
+// runs on it, without crashing or reading out of bounds. The ride analysis runs on it too:
+// every ride's window lies within the recording and every figure is finite or not available.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -8,8 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "analysis/rides.h"
 #include "device/dat_reader.h"
 #include "device/decode.h"
 #include "device/motion.h"
@@ -49,6 +52,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (motion[i][trelvo::Sample::time] != decoded[i][trelvo::Sample::time] ||
             !std::isfinite(motion[i][trelvo::Sample::computedSpeed])) {
             std::abort();
+        }
+    }
+
+    const auto analysis = trelvo::analysis::analyseRides(trelvo::analysis::rideInputOf(decoded));
+    if (analysis.rides.empty() == (analysis.noRides == trelvo::analysis::NoRides::none)) {
+        std::abort();
+    }
+    int number = 0;
+    for (const trelvo::analysis::Ride& r : analysis.rides) {
+        if (r.number != ++number || r.first > r.last || r.last >= decoded.size()) std::abort();
+        for (const std::optional<double>* figure :
+             {&r.distance, &r.vMax, &r.v95, &r.vStationMax, &r.aMax, &r.a95Acc, &r.dMax, &r.a95Dec,
+              &r.jerkMax, &r.xPpMax, &r.xA95, &r.yPpMax, &r.yA95, &r.zPpMax, &r.zA95, &r.zNcPpMax,
+              &r.soundMax, &r.soundEq}) {
+            if (figure->has_value() && !std::isfinite(**figure)) std::abort();
         }
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "trelvo_export/options.h"
 
+#include <charconv>
 #include <optional>
 
 #include "trelvo_export/writers.h"
@@ -17,6 +18,7 @@ constexpr ValueOption valueOptions[] = {
     {"--format", &Options::format},
     {"-o", &Options::output},
     {"--output", &Options::output},
+    {"--jobs", &Options::jobs},
 };
 
 // An option that stands alone and switches something on.
@@ -43,9 +45,17 @@ std::string formatList() {
 
 }  // namespace
 
+int jobCount(const Options& options) {
+    int count = 0;
+    const char* end = options.jobs.data() + options.jobs.size();
+    const auto [ptr, ec] = std::from_chars(options.jobs.data(), end, count);
+    return ec == std::errc() && ptr == end && count >= 1 && count <= 1024 ? count : 0;
+}
+
 std::string usage() {
     return "usage: trelvo-export [--format " + formatList() +
-           "] [--by-height] [--zero-axes] [-o OUT] FILE";
+           "] [--by-height] [--zero-axes] [-o OUT] FILE\n"
+           "       trelvo-export --format rides [-o OUT] FILE|FOLDER...";
 }
 
 ParsedArguments parseArguments(const std::vector<std::string_view>& args) {
@@ -56,11 +66,8 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& args) {
     for (std::size_t i = 0; i < args.size() && parsed.error.empty(); ++i) {
         const std::string_view arg = args[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            if (haveInput) {
-                parsed.error = "more than one input file: '" + options.input + "' and '" +
-                               std::string(arg) + "'";
-            }
-            options.input = arg;
+            if (!haveInput) options.input = arg;
+            options.inputs.emplace_back(arg);
             haveInput = true;
             continue;
         }
@@ -105,6 +112,13 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& args) {
         parsed.error = "--by-height and --zero-axes go with --format json only";
     } else if (!haveInput) {
         parsed.error = "no input file given";
+    } else if (options.inputs.size() > 1 && options.format != "rides") {
+        parsed.error =
+            "more than one input file: '" + options.inputs[0] + "' and '" + options.inputs[1] + "'";
+    } else if (!options.jobs.empty() && options.format != "rides") {
+        parsed.error = "--jobs goes with --format rides only";
+    } else if (!options.jobs.empty() && jobCount(options) == 0) {
+        parsed.error = "--jobs needs a whole number from 1 to 1024";
     }
     return parsed;
 }

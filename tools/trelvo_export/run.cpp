@@ -5,19 +5,23 @@
 #include <unistd.h>
 #include <trelvo_version.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <new>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "device/dat_reader.h"
 #include "device/decode.h"
 #include "device/motion.h"
 #include "platform/atomic_file.h"
 #include "trelvo_export/options.h"
+#include "trelvo_export/rides.h"
 #include "trelvo_export/writers.h"
 
 namespace trelvo::exporter {
@@ -33,15 +37,47 @@ const char* helpText =
     "  --format summary   number of samples, time span, height, speeds, accelerations,\n"
     "                     temperature\n"
     "  --format json      the report file that the report button writes (PDFexport.json)\n"
+    "  --format rides     the ride quality figures of every ride, one CSV line per ride, of\n"
+    "                     every FILE and every .DAT file of every FOLDER, read in parallel\n"
+    "  --jobs N           rides: read N files at once (default: one per core)\n"
     "  --by-height        json: heights instead of times as positions\n"
     "  --zero-axes        json: accelerations relative to the sixth sample\n"
     "  -o, --output OUT   write to OUT instead, replacing it only once it is complete\n"
     "  -h, --help         show this text\n"
     "      --version      show the version\n";
 
-// Why the recording at `path` cannot be read, or an empty text when it can: the reader
-// itself takes a file that cannot be opened, or that it refuses, for an empty one, so this
-// is asked first. Only a regular file is opened, and without waiting.
+// The rides of every file and folder named, written to standard output or to OUT.
+int runRides(const Options& options, std::ostream& out, std::ostream& err,
+             std::int64_t memoryLimit) {
+    bool failed = false;
+    const std::vector<std::string> files = rideFiles(options.inputs, err, failed);
+    const int jobs = options.jobs.empty()
+                         ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))
+                         : jobCount(options);
+    const bool progress = files.size() > 1 && ::isatty(STDERR_FILENO) == 1;
+    const auto write = [&](std::ostream& to) {
+        to << ridesHeader();
+        if (!writeRidesOfFiles(files, jobs, progress, to, err, memoryLimit)) failed = true;
+        return static_cast<bool>(to);
+    };
+    if (options.output.empty()) {
+        write(out);
+        out.flush();
+        if (!out) {
+            err << "trelvo-export: standard output: write error\n";
+            return failure;
+        }
+    } else if (std::string error; !platform::writeFileAtomically(options.output, write, error)) {
+        err << "trelvo-export: " << options.output << ": cannot write: " << error << '\n';
+        return failure;
+    }
+    return failed ? failure : 0;
+}
+
+}  // namespace
+
+// The reader itself takes a file that cannot be opened, or that it refuses, for an empty
+// one, so this is asked first. Only a regular file is opened, and without waiting.
 std::string whyUnreadable(const std::string& path, std::int64_t memoryLimit) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
@@ -66,8 +102,6 @@ std::string whyUnreadable(const std::string& path, std::int64_t memoryLimit) {
     return {};
 }
 
-}  // namespace
-
 int runExport(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err,
               std::int64_t memoryLimit) {
     const ParsedArguments parsed = parseArguments(args);
@@ -83,6 +117,9 @@ int runExport(const std::vector<std::string_view>& args, std::ostream& out, std:
     if (options.version) {
         out << "trelvo-export " << TRELVO_VERSION << '\n';
         return 0;
+    }
+    if (options.format == "rides") {
+        return runRides(options, out, err, memoryLimit);
     }
     if (const std::string why = whyUnreadable(options.input, memoryLimit); !why.empty()) {
         err << "trelvo-export: " << options.input << ": " << why << '\n';

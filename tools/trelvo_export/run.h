@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,5 +17,10 @@ namespace trelvo::exporter {
 // refused.
 int runExport(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err,
               std::int64_t memoryLimit = systemMemory);
+
+// Why the recording at `path` cannot be read ("cannot open: ...", "not read: ..."), or an
+// empty text when it can. A recording whose load would take more than `memoryLimit` bytes
+// is refused.
+std::string whyUnreadable(const std::string& path, std::int64_t memoryLimit = systemMemory);
 
 }  // namespace trelvo::exporter

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "report/report_export.h"
+#include "trelvo_export/rides.h"
 
 namespace trelvo::exporter {
 
@@ -15,6 +16,7 @@ constexpr ExportFormat formats[] = {
     {"csv", writeCsv},
     {"summary", writeSummary},
     {"json", writeReport},
+    {"rides", writeRides},
 };
 
 // Room for the longest shortest form of a float, such as "-1.17549435e-38".
@@ -104,6 +106,7 @@ void writeSummary(std::ostream& out, const DataSet& recording) {
     writeRange(out, "smoothed acceleration Z", rangeOf(samples, Sample::filteredAccelZ), "m/s^2");
     writeRange(out, "smoothed acceleration Y", rangeOf(samples, Sample::filteredAccelY), "m/s^2");
     writeRange(out, "temperature", rangeOf(samples, Sample::temperature), "C");
+    writeRideSummary(out, analysis::analyseRides(analysis::rideInputOf(recording.decodedSamples)));
 }
 
 void writeReport(std::ostream& out, const DataSet& recording) {

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,12 +8,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "analysis/rides.h"
 #include "datasets/dataset.h"
 #include "device/decode.h"
 #include "device/motion.h"
@@ -20,6 +23,7 @@
 #include "report/report_export.h"
 #include "series/plot_series.h"
 
+#include "sample_recordings/recording.h"
 #include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
@@ -47,8 +51,9 @@ protected:
         return (dir_ / name).string();
     }
 
-    // Runs the built program with `args`, its output and errors caught in files.
-    Outcome run(const std::vector<std::string>& args) const {
+    // Runs the built program with `args`, its output and errors caught in files; with
+    // `errorFd`, standard error goes there instead.
+    Outcome run(const std::vector<std::string>& args, int errorFd = -1) const {
         const std::string program = std::string(TRELVO_BIN_DIR) + "/trelvo-export";
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -59,8 +64,12 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
+        if (errorFd >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0644);
+        }
         pid_t pid = 0;
         Outcome outcome;
         if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
@@ -283,6 +292,224 @@ TEST_F(TrelvoExport, ErrorsNameTheFileAndTheReasonExitWith2AndWriteNothing) {
         EXPECT_EQ(readFile(target), "old content");
         EXPECT_EQ(entries(), (std::vector<std::string>{"huge.DAT", "lift.DAT", "out.csv"}));
     }
+}
+
+// --- The rides format ---
+
+const std::string ridesHeader =
+    "file,ride,start_ms,duration_s,direction,start_height_m,end_height_m,distance_m,v_max,v95,"
+    "v_station_max,a_max,a95_acc,d_max,a95_dec,jerk_max,x_pp_max,x_a95,y_pp_max,y_a95,z_pp_max,"
+    "z_a95,z_nc_pp_max,sound_max,sound_eq";
+
+// The text of a number reads back whole, without exponent.
+template <typename T>
+T parsed(const std::string& text) {
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_TRUE(ec == std::errc() && end == text.data() + text.size()) << text;
+    EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
+    return value;
+}
+
+// Significant digits of a number's text.
+int significantDigits(const std::string& text) {
+    const std::size_t first = text.find_first_of("123456789");
+    if (first == std::string::npos) return 0;
+    return static_cast<int>(std::count_if(text.begin() + static_cast<std::ptrdiff_t>(first),
+                                          text.end(), [](char c) { return std::isdigit(c); }));
+}
+
+TEST_F(TrelvoExport, RidesCsvHasOneLinePerRideOfEveryFileInArgumentOrderWithTheFigures) {
+    std::string error;
+    const std::string first = (dir_ / "second.DAT").string();
+    const std::string second = (dir_ / "first.DAT").string();
+    ASSERT_TRUE(trelvo::samples::writeRecording(first, 2, 0, error)) << error;
+    ASSERT_TRUE(trelvo::samples::writeRecording(second, 1, 0, error)) << error;
+    const Outcome result = run({"--format", "rides", first, second});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const auto lines = split(result.out, '\n');
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], ridesHeader);
+
+    std::size_t line = 1;
+    for (const std::string& file : {first, second}) {
+        const auto samples = trelvo::decodeFile(file);
+        const auto analysis =
+            trelvo::analysis::analyseRides(trelvo::analysis::rideInputOf(samples));
+        ASSERT_EQ(analysis.rides.size(), 2u);
+        for (const trelvo::analysis::Ride& ride : analysis.rides) {
+            SCOPED_TRACE(lines[line]);
+            const auto cells = split(lines[line++] + ",", ',');
+            ASSERT_EQ(cells.size(), 25u);
+            EXPECT_EQ(cells[0], file);
+            EXPECT_EQ(cells[1], std::to_string(ride.number));
+            EXPECT_EQ(parsed<float>(cells[2]), samples[ride.first][trelvo::Sample::time]);
+            EXPECT_EQ(parsed<double>(cells[3]),
+                      static_cast<double>(ride.last - ride.first + 1) / 100);
+            EXPECT_EQ(cells[4], ride.number == 1 ? "up" : "down");
+            EXPECT_EQ(parsed<float>(cells[5]), samples[ride.first][trelvo::Sample::height]);
+            EXPECT_EQ(parsed<float>(cells[6]), samples[ride.last][trelvo::Sample::height]);
+            const std::optional<double> figures[] = {
+                ride.distance, ride.vMax,     ride.v95,    ride.vStationMax, ride.aMax,
+                ride.a95Acc,   ride.dMax,     ride.a95Dec, ride.jerkMax,     ride.xPpMax,
+                ride.xA95,     ride.yPpMax,   ride.yA95,   ride.zPpMax,      ride.zA95,
+                ride.zNcPpMax, ride.soundMax, ride.soundEq};
+            for (std::size_t i = 0; i < std::size(figures); ++i) {
+                const std::string& cell = cells[7 + i];
+                ASSERT_TRUE(figures[i].has_value()) << ridesHeader << " column " << 7 + i;
+                EXPECT_GE(significantDigits(cell), 4) << cell;
+                EXPECT_NEAR(parsed<double>(cell), *figures[i], 1e-5 * std::fabs(*figures[i]));
+            }
+        }
+    }
+}
+
+TEST_F(TrelvoExport, RidesOfAFolderAreThoseOfItsDatFilesByNameWhateverTheNumberOfJobs) {
+    const fs::path folder = dir_ / "fleet";
+    fs::create_directories(folder / "nested.DAT");
+    std::string error;
+    for (const auto& [name, seed] : std::vector<std::pair<std::string, int>>{
+             {"c.Dat", 3}, {"a.dat", 1}, {"b.DAT", 2}, {"d.DATA", 4}, {"notes.txt", 5}}) {
+        ASSERT_TRUE(trelvo::samples::writeRecording((folder / name).string(),
+                                                    static_cast<std::uint64_t>(seed), 3000, error))
+            << error;
+    }
+    const Outcome all = run({"--format", "rides", folder.string()});
+    ASSERT_EQ(all.status, 0) << all.err;
+    std::vector<std::string> files;
+    for (const std::string& line : split(all.out, '\n')) {
+        const std::string file = line.substr(0, line.find(','));
+        if (file != "file" && (files.empty() || files.back() != file)) files.push_back(file);
+    }
+    EXPECT_EQ(files,
+              (std::vector<std::string>{(folder / "a.dat").string(), (folder / "b.DAT").string(),
+                                        (folder / "c.Dat").string()}));
+    for (const char* jobs : {"1", "2", "7"}) {
+        EXPECT_EQ(run({"--jobs", jobs, "--format", "rides", folder.string()}).out, all.out) << jobs;
+    }
+    const std::string single = (folder / "b.DAT").string();
+    const Outcome mixed = run({"--format=rides", single, folder.string(), single});
+    const Outcome alone = run({"--format=rides", single});
+    EXPECT_EQ(mixed.out, alone.out + all.out.substr(ridesHeader.size() + 1) +
+                             alone.out.substr(ridesHeader.size() + 1));
+    const std::string target = (dir_ / "rides.csv").string();
+    EXPECT_EQ(run({"--format", "rides", "-o", target, folder.string()}).status, 0);
+    EXPECT_EQ(readFile(target), all.out);
+}
+
+TEST_F(TrelvoExport, RidesGoOnPastAFileThatCannotBeReadAndExitWith2) {
+    std::string error;
+    const std::string good = (dir_ / "good.DAT").string();
+    ASSERT_TRUE(trelvo::samples::writeRecording(good, 1, 0, error)) << error;
+    const std::string missing = (dir_ / "missing.DAT").string();
+    const std::string empty = write("empty.DAT", "");
+    const Outcome result = run({"--format", "rides", missing, empty, good});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, run({"--format", "rides", good}).out);
+    EXPECT_EQ(result.err,
+              "trelvo-export: " + missing + ": cannot open: No such file or directory\n");
+
+    // A name with a comma or a quote is quoted in the file column.
+    const std::string odd = (dir_ / "odd,\"name\".DAT").string();
+    fs::copy_file(good, odd);
+    const Outcome quoted = run({"--format", "rides", odd});
+    EXPECT_EQ(quoted.status, 0);
+    EXPECT_NE(quoted.out.find("\n\"" + (dir_ / "odd,\"\"name\"\".DAT").string() + "\",1,"),
+              std::string::npos)
+        << quoted.out;
+
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--format", "rides", "--jobs", "0", good},
+                                               {"--format", "rides", "--jobs", "x", good},
+                                               {"--jobs", "2", good},
+                                               {good, good}}) {
+        const Outcome refused = run(args);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_NE(refused.err.find("usage:"), std::string::npos) << refused.err;
+    }
+}
+
+TEST_F(TrelvoExport, RidesDrawAProgressBarOnlyForManyFilesOnATerminal) {
+    std::string error;
+    const std::string file = (dir_ / "lift.DAT").string();
+    ASSERT_TRUE(trelvo::samples::writeRecording(file, 1, 0, error)) << error;
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const int side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
+    ASSERT_GE(side, 0);
+    const auto drawn = [&](const std::vector<std::string>& args) {
+        EXPECT_EQ(run(args, side).status, 0);
+        std::string text;
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(terminal, buffer, sizeof buffer)) > 0) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+        return text;
+    };
+    const std::string many = drawn({"--format", "rides", file, file, file});
+    EXPECT_NE(many.find("] 3/3 files"), std::string::npos) << many;
+    EXPECT_NE(many.find("\r["), std::string::npos) << many;
+    EXPECT_EQ(drawn({"--format", "rides", file}), "");
+    ::close(side);
+    ::close(terminal);
+}
+
+TEST_F(TrelvoExport, SummaryCountsTheRidesAndGivesALineForEach) {
+    std::string error;
+    const std::string file = (dir_ / "lift.DAT").string();
+    ASSERT_TRUE(trelvo::samples::writeRecording(file, 1, 0, error)) << error;
+    const Outcome result = run({"--format", "summary", file});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("\nrides: 2\nride 1: "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(", up, 0 -> "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nride 2: "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(", down, "), std::string::npos) << result.out;
+
+    const Outcome none = run({"--format=summary", write("short.DAT", fixtureRecording())});
+    EXPECT_NE(
+        none.out.find("\nrides: 0 (the station speed is above 0 for less than 1 s at a time)\n"),
+        std::string::npos)
+        << none.out;
+}
+
+// The command that README.md gives for running over a fleet with GNU parallel, run on this
+// machine alone, writes what one call over the folder writes.
+TEST_F(TrelvoExport, TheReadmesGnuParallelCommandGivesTheSameCsvAsOneCall) {
+    const std::string documented =
+        "find /srv/lifts -maxdepth 1 -xtype f -iname '*.dat' | LC_ALL=C sort |\n"
+        "  parallel --keep-order --sshlogin 4/lift-a,4/lift-b,: trelvo-export --format rides {} |\n"
+        "  awk 'NR == 1 || !/^file,ride,/' > rides.csv\n";
+    const std::string readme = readFile(fs::path(TRELVO_SOURCE_DIR) / "README.md");
+    ASSERT_NE(readme.find(documented), std::string::npos);
+
+    const fs::path folder = dir_ / "lifts";
+    fs::create_directories(folder);
+    std::string error;
+    for (int seed = 1; seed <= 4; ++seed) {
+        ASSERT_TRUE(trelvo::samples::writeRecording(
+            (folder / ("LIFT000" + std::to_string(seed) + ".DAT")).string(),
+            static_cast<std::uint64_t>(seed), 4000, error))
+            << error;
+    }
+    std::string command = documented;
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        command.replace(command.find(from), from.size(), to);
+    };
+    replace("trelvo-export", std::string(TRELVO_BIN_DIR) + "/trelvo-export");
+    replace("/srv/lifts", folder.string());
+    replace("4/lift-a,4/lift-b,:", ":");
+    replace("rides.csv", (dir_ / "rides.csv").string());
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    const Outcome single = run({"--format", "rides", folder.string()});
+    ASSERT_EQ(single.status, 0);
+    EXPECT_GT(std::count(single.out.begin(), single.out.end(), '\n'), 4);
+    EXPECT_EQ(readFile(dir_ / "rides.csv"), single.out);
 }
 
 // The disk fills up part-way through the output: the system's reason, and the earlier file

@@ -1,0 +1,143 @@
+// The ride analysis against what opening a recording costs anyway, and the rides format of
+// trelvo-export over many recordings with one worker against one per core.
+//
+// Both use the sample recordings of elevator round trips that the build also writes.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "analysis/rides.h"
+#include "device/decode.h"
+#include "device/motion.h"
+#include "sample_recordings/recording.h"
+#include "trelvo_export/rides.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The processor time of the calling thread, in ms: on a shared machine it is steadier than
+// the time on the clock.
+double threadMilliseconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// A folder of this run's own, removed when the program ends.
+const std::filesystem::path& benchFolder() {
+    static const std::filesystem::path folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "analysis-bench-XXXXXX");
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
+
+struct RemoveFolder {
+    ~RemoveFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(benchFolder(), ignored);
+    }
+} removeFolder;
+
+std::string sampleRecording(const std::string& name, std::uint64_t seed, std::size_t samples) {
+    const std::string path = (benchFolder() / name).string();
+    std::string error;
+    if (!trelvo::samples::writeRecording(path, seed, samples, error)) {
+        throw std::runtime_error(error);
+    }
+    return path;
+}
+
+// Decoding a 1,000,000-sample recording and computing its motion, as opening it does, and
+// then analysing its rides, both in processor time of the thread. The counter "ratio" is the
+// analysis time over the opening time.
+void BM_RidesOfAMillionSamplesAgainstOpening(benchmark::State& state) {
+    static const std::string path = sampleRecording("million.DAT", 7, 1'000'000);
+    double opening = 0.0;
+    double analysing = 0.0;
+    std::size_t rides = 0;
+    for (auto _ : state) {
+        double start = threadMilliseconds();
+        const std::vector<trelvo::Sample> decoded = trelvo::decodeFile(path);
+        const std::vector<trelvo::Sample> motion = trelvo::computeMotion(decoded);
+        benchmark::DoNotOptimize(motion.data());
+        opening += threadMilliseconds() - start;
+
+        start = threadMilliseconds();
+        const auto analysis =
+            trelvo::analysis::analyseRides(trelvo::analysis::rideInputOf(decoded));
+        benchmark::DoNotOptimize(analysis.rides.data());
+        analysing += threadMilliseconds() - start;
+        rides = analysis.rides.size();
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["open_ms"] = opening / n;
+    state.counters["rides_ms"] = analysing / n;
+    state.counters["ratio"] = analysing / opening;
+    state.counters["rides"] = static_cast<double>(rides);
+}
+BENCHMARK(BM_RidesOfAMillionSamplesAgainstOpening)->Unit(benchmark::kMillisecond);
+
+// A stream that throws its characters away.
+class Discard : public std::streambuf {
+protected:
+    int overflow(int c) override { return c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// `--format rides` over 200 sample recordings of 20,000 samples (several round trips each),
+// with one worker and with one per core. The counter "speedup" is the time of one worker
+// over the time of all.
+void BM_RidesFormatOver200Recordings(benchmark::State& state) {
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> paths;
+        for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+            paths.push_back(
+                sampleRecording("LIFT" + std::to_string(1000 + seed) + ".DAT", seed, 20'000));
+        }
+        return paths;
+    }();
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    Discard discard;
+    std::ostream out(&discard);
+    std::ostringstream err;
+    double one = 0.0;
+    double all = 0.0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        trelvo::exporter::writeRidesOfFiles(files, 1, false, out, err);
+        one += millisecondsSince(start);
+        start = Clock::now();
+        trelvo::exporter::writeRidesOfFiles(files, cores, false, out, err);
+        all += millisecondsSince(start);
+    }
+    if (!err.str().empty()) state.SkipWithError("a recording could not be read");
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["cores"] = cores;
+    state.counters["one_worker_ms"] = one / n;
+    state.counters["all_workers_ms"] = all / n;
+    state.counters["speedup"] = one / all;
+}
+BENCHMARK(BM_RidesFormatOver200Recordings)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,127 @@
+#include "analysis/filters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "analysis/rides.h"
+
+namespace {
+
+using namespace trelvo::analysis;
+
+double decibels(double ratio) { return 20.0 * std::log10(ratio); }
+
+TEST(Filters, ButterworthSectionsAre3dBDownAtTheirCutOffAndPassOrStopTheRest) {
+    for (const double hz : {10.0, 1.0}) {
+        const Cascade lp = butterworthLowPass(hz);
+        EXPECT_NEAR(std::abs(responseAt(lp, hz)), std::numbers::sqrt2 / 2.0, 1e-12) << hz;
+        EXPECT_NEAR(std::abs(responseAt(lp, 0.0)), 1.0, 1e-12);
+        EXPECT_LT(std::abs(responseAt(lp, 4.0 * hz)), 0.07);
+    }
+    const Cascade hp = butterworthHighPass(0.4);
+    EXPECT_NEAR(std::abs(responseAt(hp, 0.4)), std::numbers::sqrt2 / 2.0, 1e-12);
+    EXPECT_NEAR(std::abs(responseAt(hp, 0.0)), 0.0, 1e-12);
+    EXPECT_NEAR(std::abs(responseAt(hp, 5.0)), 1.0, 1e-3);
+}
+
+TEST(Filters, WeightingsMatchTheirCheckValuesAndStayCloseToTheAnalogueUpTo10Hz) {
+    struct Check {
+        const char* name;
+        Cascade digital;
+        std::vector<AnalogSection> analogue;
+        double hz;
+        double magnitude;
+        double digitalWithinDb;  // without prewarping, Wd is 0.3 dB low at 10 Hz
+    };
+    const Check checks[] = {
+        {"Wk", weightingWk(), analogWk(), 0.5, 0.418, 0.1},
+        {"Wk", weightingWk(), analogWk(), 1.0, 0.482, 0.1},
+        {"Wk", weightingWk(), analogWk(), 6.3, 1.054, 0.1},
+        {"Wd", weightingWd(), analogWd(), 1.0, 1.011, 0.1},
+        {"Wd", weightingWd(), analogWd(), 10.0, 0.202, 0.35},
+    };
+    for (const Check& c : checks) {
+        SCOPED_TRACE(testing::Message() << c.name << " at " << c.hz << " Hz");
+        const double analogue = std::abs(responseAt(c.analogue, c.hz));
+        EXPECT_NEAR(analogue, c.magnitude, 0.0006);
+        EXPECT_NEAR(decibels(std::abs(responseAt(c.digital, c.hz))), decibels(c.magnitude),
+                    c.digitalWithinDb);
+    }
+    for (double hz = 0.1; hz <= 10.0; hz += 0.1) {
+        EXPECT_NEAR(decibels(std::abs(responseAt(weightingWk(), hz))),
+                    decibels(std::abs(responseAt(analogWk(), hz))), 0.1)
+            << hz;
+    }
+    // Above 10 Hz the digital Wk falls behind: about 1.2 dB low at 20 Hz.
+    const double at20 = decibels(std::abs(responseAt(weightingWk(), 20.0))) -
+                        decibels(std::abs(responseAt(analogWk(), 20.0)));
+    EXPECT_LT(at20, -0.9);
+    EXPECT_GT(at20, -1.5);
+}
+
+TEST(Filters, StartSettledOnTheFirstSample) {
+    const std::vector<float> constant(300, 9.81f);
+    for (const double value : filterSettled(butterworthLowPass(10.0), constant)) {
+        EXPECT_EQ(value, static_cast<double>(9.81f));
+    }
+    for (const Cascade& f : {butterworthHighPass(0.4), weightingWk(), weightingWd()}) {
+        for (const double value : filterSettled(f, constant)) EXPECT_EQ(value, 0.0);
+    }
+    EXPECT_TRUE(filterSettled(weightingWk(), std::vector<float>{}).empty());
+}
+
+TEST(Filters, ARunHandsOutRangesThatMoveForwardAsTheWholeOutputHasThem) {
+    std::vector<float> x(1000);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = static_cast<float>(9.81 + std::sin(0.37 * static_cast<double>(i * i % 97)));
+    }
+    const std::vector<double> whole = filterSettled(weightingWk(), x);
+    FilterRun run(weightingWk(), x);
+    // Overlapping, skipping ahead, nested in the one before, and up to the last sample.
+    const std::pair<std::size_t, std::size_t> ranges[] = {
+        {0, 9}, {5, 300}, {5, 20}, {250, 420}, {700, 700}, {701, 999}, {999, 999}};
+    for (const auto& [lo, hi] : ranges) {
+        const std::span<const double> part = run.over(lo, hi);
+        ASSERT_EQ(part.size(), hi - lo + 1);
+        for (std::size_t i = lo; i <= hi; ++i) {
+            ASSERT_EQ(part[i - lo], whole[i]) << lo << ".." << hi << " at " << i;
+        }
+    }
+}
+
+// A sine of amplitude A at f comes out of a weighting with peak-to-peak values of
+// 2 A |W(f)|, once the start has died away.
+TEST(Filters, SinePeakToPeakThroughTheWeightingsIsTwiceAmplitudeTimesGain) {
+    struct Case {
+        Cascade filter;
+        double hz;
+    };
+    const Case cases[] = {{weightingWk(), 0.8}, {weightingWk(), 1.6}, {weightingWk(), 6.3},
+                          {weightingWk(), 4.7}, {weightingWd(), 1.0}, {weightingWd(), 3.7}};
+    const double amplitude = 0.3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hz << " Hz");
+        std::vector<float> x(6000);
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            x[i] = static_cast<float>(9.81 +
+                                      amplitude * std::sin(2.0 * std::numbers::pi * c.hz *
+                                                           static_cast<double>(i) * samplePeriod));
+        }
+        const std::vector<double> w = filterSettled(c.filter, x);
+        std::vector<double> values;
+        appendPeakToPeak(w.data() + 2000, w.size() - 2000, values);
+        ASSERT_GT(values.size(), 10u);
+        const double expected = 2.0 * amplitude * std::abs(responseAt(c.filter, c.hz));
+        double largest = 0.0;
+        for (const double v : values) {
+            EXPECT_LE(v, expected * 1.0001);
+            largest = std::max(largest, v);
+        }
+        EXPECT_NEAR(largest, expected, 0.005 * expected);
+    }
+}
+
+}  // namespace
