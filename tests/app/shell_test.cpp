@@ -100,8 +100,8 @@ TEST_F(ShellFixture, APanelThatClosesItsEntryLetsTheNextOneWaitAFrame) {
 }
 
 TEST(Font, GlyphTableCoversLatin1AndCyrillicWithoutTheSmallLettersFromU0450) {
-    const std::vector<ImWchar> expected{0x20, 0xFF, 0x400, 0x44F, 0};
-    EXPECT_EQ(std::vector<ImWchar>(fontGlyphRanges, fontGlyphRanges + 5), expected);
+    const std::vector<ImWchar> expected{0x20, 0xFF, 0x400, 0x44F, 0x2026, 0x2026, 0};
+    EXPECT_EQ(std::vector<ImWchar>(fontGlyphRanges, fontGlyphRanges + 7), expected);
 }
 
 TEST(Font, AnUnreadableFontFallsBackToTheDefaultFont) {
