@@ -453,9 +453,10 @@ void drawMarkers(const Context& ctx, ImDrawList* drawList) {
         if (!(pixel >= ctx.plotArea.Min.x - 1 && pixel <= ctx.plotArea.Max.x + 1)) {
             continue;
         }
-        const float x = IM_ROUND(static_cast<float>(pixel)) + 0.5f;
+        // Two pixels wide on a pixel boundary: both pixels in the marker's full colour.
+        const float x = IM_ROUND(static_cast<float>(pixel));
         drawList->AddLine(ImVec2(x, ctx.plotArea.Min.y), ImVec2(x, ctx.plotArea.Max.y),
-                          marker.color, 1.5f);
+                          marker.color, 2.0f);
         drawList->AddText(ImVec2(x + kLabelGap, ctx.plotArea.Min.y + 2), marker.color,
                           marker.label.c_str());
     }
