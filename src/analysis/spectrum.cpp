@@ -22,7 +22,7 @@ std::unique_ptr<T[], FftwFree> fftwArray(std::size_t n) {
 
 std::size_t paddedSize(std::size_t n) {
     std::size_t size = 1;
-    while (size < 8 * n) {
+    while (size < 4 * n) {
         size *= 2;
     }
     return size;

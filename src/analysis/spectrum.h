@@ -19,10 +19,10 @@ struct Spectrum {
 };
 
 // The spectrum of `values` taken every `samplePeriod` seconds: their mean removed, a Hann
-// window applied, and zeros appended up to the power of two at or above 8 times their number,
-// so that the bins lie close enough together for a peak between two of them to lose no more
-// than a fraction of a percent. A non-finite value counts as the mean. Fewer than 2 values
-// give an empty spectrum.
+// window applied, and zeros appended up to the power of two at or above 4 times their number,
+// so that the bins lie close enough together for a sine between two of them to show at least
+// 99 % of its amplitude in the nearer one. A non-finite value counts as the mean. Fewer than 2
+// values give an empty spectrum.
 Spectrum amplitudeSpectrum(std::span<const float> values, double samplePeriod);
 
 }  // namespace trelvo::analysis
