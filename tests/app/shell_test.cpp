@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/gui_harness.h"
+#include "ui/graph_panels/graph_panel.h"
 
 namespace trelvo {
 namespace {
@@ -36,6 +37,7 @@ struct ShellFixture : ::testing::Test {
 TEST_F(ShellFixture, ChoosingAMenuItemTogglesItsCheckMarkAndNothingElse) {
     chooseFilesChecked = false;
     connectChecked = false;
+    ASSERT_FALSE(sharedTimeAxisChecked) << "off at start";
     frame();
     gui.activate(itemId("Trelvo", {"##menubar", "СОРК-1"}));
     frame();  // the menu opens
@@ -52,6 +54,17 @@ TEST_F(ShellFixture, ChoosingAMenuItemTogglesItsCheckMarkAndNothingElse) {
     frame();
     EXPECT_FALSE(chooseFilesChecked);
     EXPECT_FALSE(connectChecked);
+    EXPECT_FALSE(sharedTimeAxisChecked);
+
+    gui.activate(itemId("Trelvo", {"##menubar", "СОРК-1"}));
+    frame();
+    frame();
+    gui.activate(itemId("##Menu_00", {"Общая ось времени"}));
+    frame();
+    EXPECT_TRUE(sharedTimeAxisChecked);
+    EXPECT_FALSE(chooseFilesChecked);
+    EXPECT_FALSE(connectChecked);
+    sharedTimeAxisChecked = false;
 }
 
 TEST_F(ShellFixture, FillsTheFramebufferFromTheTopLeftCorner) {
