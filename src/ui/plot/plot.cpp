@@ -931,8 +931,12 @@ void EndPlot() {
         }
     }
     if (ctx.capturing) {
-        ctx.capture.min = ctx.frame.Min;
-        ctx.capture.max = ctx.frame.Max;
+        // The part of the plot on the screen: a plot scrolled partly out of view is taken
+        // without what covers the rest.
+        ImRect shown = ctx.frame;
+        shown.ClipWithFull(ImGui::GetCurrentWindow()->ClipRect);
+        ctx.capture.min = shown.Min;
+        ctx.capture.max = shown.Max;
         ctx.captures.push_back(std::move(ctx.capture));
         ctx.capturing = false;
     }

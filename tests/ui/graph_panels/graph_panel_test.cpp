@@ -364,6 +364,16 @@ TEST_F(Measuring, TheFourPlotsShareTheirXRangeAndAnAxisSwitchRefitsThemAll) {
     frame();
     frame();
     EXPECT_EQ(plotOf(0, 0).view.x(), (plot::Range{5, 1990}));
+
+    // The mouse moves first: after a keyboard press the GUI ignores a mouse that stands still.
+    gui->mouseMove(ImVec2(plotOf(0, 0).plotArea.Min.x + 300, plotOf(0, 0).plotArea.Min.y + 100));
+    frame();
+    gui->mouseWheel(3.0f);
+    frame();
+    ASSERT_NE(plotOf(0, 0).view.x(), (plot::Range{5, 1990}));
+    menu(0, 0, 500.0, "Показать всё");
+    EXPECT_EQ(plotOf(0, 0).view.x(), (plot::Range{5, 1990}));
+    EXPECT_EQ(plotOf(0, 0).view.y(), values);
 }
 
 TEST_F(Measuring, TheSharedTimeAxisLinksRecordingsShownByTime) {

@@ -868,6 +868,23 @@ TEST_F(PlotGui, ACaptureTakesThePlotsFrameWithoutTheTrackerOrFailsWhenItIsNotSho
     EXPECT_EQ(results, std::vector<std::string>{""});
     EXPECT_TRUE(TakeCaptures().empty());
 
+    // Half scrolled out of a short window: only the part on the screen is taken.
+    ImGuiID half = 0;
+    gui.frame([&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(600, 300));
+        ImGui::Begin("Short", nullptr, ImGuiWindowFlags_NoSavedSettings);
+        ImGui::Dummy(ImVec2(10, 150));
+        CaptureNextPlot("/tmp/half.png", done);
+        half = drawPlot("Наполовину", lines);
+        ImGui::End();
+    });
+    captures = TakeCaptures();
+    ASSERT_EQ(captures.size(), 1u);
+    EXPECT_EQ(captures[0].min.y, state(half).frame.Min.y);
+    EXPECT_LT(captures[0].max.y, 300.0f);
+    EXPECT_GT(state(half).frame.Max.y, 400.0f);
+
     // Scrolled out of view: the plot is not begun and the capture fails at once.
     gui.frame([&] {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
