@@ -7,6 +7,7 @@ set -euo pipefail
 bin=$1
 x11_close=$2
 artifacts=$3
+steps=$(dirname "$(readlink -f "$0")")/window_session.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/rec" "$work/run" "$work/stubs" "$work/home" "$artifacts"
@@ -30,6 +31,7 @@ cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 set -euo pipefail
 bin=$1; x11_close=$2; work=$3; artifacts=$4
+source "$5"
 fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null; exit 1; }
 
 # How many pixels of a colour the window shows.
@@ -37,15 +39,6 @@ pixels() {
   import -window root -crop 1280x720+0+0 png:- 2>/dev/null |
     convert png:- -format %c histogram:info:- | awk -v c="$1" 'index($0, c) { n += $1 } END { print n + 0 }'
 }
-# Waits up to 15 s for a command to succeed.
-waitfor() {
-  for _ in $(seq 150); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-click() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
 
 cd "$work/run"
 "$bin/trelvo" >"$work/out.txt" 2>"$work/err.txt" &
@@ -54,23 +47,9 @@ win=$(timeout 30 xdotool search --sync --name '^Trelvo - ' | head -n 1)
 [ -n "$win" ] || fail "no window"
 sleep 1
 
-# The folder button, then the dialog: leave "Recent", type the folder, choose it.
-click 60 82
-dialog=$(timeout 30 xdotool search --sync --name 'Выберите папку в котором храняться файлы .DAT' | head -n 1)
-[ -n "$dialog" ] || fail "no folder dialog"
-sleep 1
-xdotool windowfocus --sync "$dialog"
-xdotool key alt+Home; sleep 1
-xdotool key ctrl+l; sleep 0.5
-xdotool type --delay 50 "$work/rec/"; sleep 1
-xdotool key Delete; sleep 0.3
-xdotool key alt+Cyrillic_ve
-waitfor '! xdotool search --name "Выберите папку в котором" >/dev/null' || fail "the dialog stayed open"
-sleep 1
-
-# The drop-down lists the folder's one entry; a press opens it and its plots appear.
-click 500 82
-click 200 110
+# The folder button and the real dialog; the drop-down lists the folder's one entry, a
+# press opens it and its plots appear.
+open_first_recording "$work/rec/"
 waitfor '[ "$(pixels "#00FF00")" -gt 200 ]' || fail "no plot of the recording"
 click 1200 650  # dismiss the drop-down
 sleep 0.5
@@ -97,7 +76,7 @@ chmod +x "$work/session.sh"
 
 HOME="$work/home" XDG_DATA_HOME="$work/home" GSETTINGS_BACKEND=memory STUB_LOG="$work" \
   PATH="$work/stubs:$PATH" \
-  xvfb-run -a -s "-screen 0 1600x900x24" "$work/session.sh" "$bin" "$x11_close" "$work" "$artifacts" ||
+  xvfb-run -a -s "-screen 0 1600x900x24" "$work/session.sh" "$bin" "$x11_close" "$work" "$artifacts" "$steps" ||
   { cat "$work/err.txt" >&2 2>/dev/null || true; fail "the session failed"; }
 
 [ "$(cat "$work/code.txt")" = 0 ] || fail "exit code $(cat "$work/code.txt")"

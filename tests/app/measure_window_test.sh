@@ -7,6 +7,7 @@ set -euo pipefail
 bin=$1
 x11_close=$2
 artifacts=$3
+steps=$(dirname "$(readlink -f "$0")")/window_session.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/rec" "$work/run" "$work/home" "$artifacts"
@@ -19,6 +20,7 @@ cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 set -euo pipefail
 bin=$1; x11_close=$2; work=$3; artifacts=$4
+source "$5"
 fail() { echo "FAIL: $*" >&2; import -window root "$artifacts/measure-failed.png" || true; kill "$pid" 2>/dev/null; exit 1; }
 
 # How many pixels of a colour (within a small tolerance) the window shows.
@@ -27,14 +29,6 @@ pixels() {
     convert png:- -fuzz 6% -fill black +opaque "$1" -fill white -opaque "$1" \
       -format '%[fx:round(mean*w*h)]' info:
 }
-waitfor() {
-  for _ in $(seq 150); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-click() { xdotool mousemove "$1" "$2" click "${3:-1}"; sleep 0.5; }
 # Right-clicks the plot at x and picks the n-th item of its menu (rows 18 pixels apart).
 menu() {
   click "$1" 400 3
@@ -48,21 +42,7 @@ win=$(timeout 30 xdotool search --sync --name '^Trelvo - ' | head -n 1)
 [ -n "$win" ] || fail "no window"
 sleep 1
 
-# Open the recording: the folder dialog, then the drop-down's one entry.
-click 60 82
-dialog=$(timeout 30 xdotool search --sync --name 'Выберите папку в котором храняться файлы .DAT' | head -n 1)
-[ -n "$dialog" ] || fail "no folder dialog"
-sleep 1
-xdotool windowfocus --sync "$dialog"
-xdotool key alt+Home; sleep 1
-xdotool key ctrl+l; sleep 0.5
-xdotool type --delay 50 "$work/rec/"; sleep 1
-xdotool key Delete; sleep 0.3
-xdotool key alt+Cyrillic_ve
-waitfor '! xdotool search --name "Выберите папку в котором" >/dev/null' || fail "the dialog stayed open"
-sleep 1
-click 500 82
-click 200 110
+open_first_recording "$work/rec/"
 waitfor '[ "$(pixels "#00FF00")" -gt 200 ]' || fail "no plot of the recording"
 click 1200 690  # dismiss the drop-down
 xdotool mousemove 1200 700; sleep 0.5
@@ -98,7 +78,7 @@ SESSION
 chmod +x "$work/session.sh"
 
 HOME="$work/home" XDG_DATA_HOME="$work/home" GSETTINGS_BACKEND=memory \
-  xvfb-run -a -s "-screen 0 1600x900x24" "$work/session.sh" "$bin" "$x11_close" "$work" "$artifacts" ||
+  xvfb-run -a -s "-screen 0 1600x900x24" "$work/session.sh" "$bin" "$x11_close" "$work" "$artifacts" "$steps" ||
   { cat "$work/err.txt" >&2 2>/dev/null || true; fail "the session failed"; }
 [ "$(cat "$work/code.txt")" = 0 ] || fail "exit code $(cat "$work/code.txt")"
 
