@@ -4,11 +4,13 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+DIST_BUILD ?= build-dist
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-unit test-asan bench fuzz install format clean
+.PHONY: all deps configure build run test test-unit test-asan test-dist werror lint bench fuzz \
+	install package format clean
 
 all: build
 
@@ -26,21 +28,48 @@ build: deps configure
 run: build
 	cd $(BUILD) && PATH="$(CURDIR)/$(BUILD)/bin:$$PATH" ./bin/trelvo
 
-# The whole suite: every test of the regular build (unit, headless GUI, the real window
-# under Xvfb, the programs as processes), then the unit and headless tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
-test: test-unit test-asan
+# The whole suite: the lint, every test of the regular build (unit, headless GUI, the real
+# window under Xvfb, the programs as processes, the Debian package), then the unit and
+# headless tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then the build
+# as a distribution makes it. The project's own builds treat warnings as errors.
+test: lint test-unit test-asan test-dist
 
-test-unit: build
+# The layout of .clang-format and the checks of .clang-tidy on every C and C++ file of ours;
+# any finding fails. Needs a configured build folder, not a build.
+lint: deps configure
+	JOBS=$(JOBS) bash scripts/lint.sh $(BUILD)
+
+# Turns TRELVO_WERROR on in the regular and the sanitizer build folders.
+werror: deps $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
+	cmake -S . -B $(BUILD) -DTRELVO_WERROR=ON >/dev/null
+	cmake -S . -B $(ASAN_BUILD) -DTRELVO_WERROR=ON >/dev/null
+
+test-unit: werror build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 $(ASAN_BUILD)/build.ninja: | deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRELVO_SANITIZE=ON $(CMAKE_FLAGS)
 
-test-asan: deps $(ASAN_BUILD)/build.ninja
+test-asan: werror
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -L 'unit|headless'
+
+# As a distribution builds: Release, with Debian's hardening flags (dpkg-buildflags) and
+# without -Werror. Every program and test must build; the unit tests run on the result.
+$(DIST_BUILD)/build.ninja: | deps
+	CFLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CFLAGS)" \
+	CXXFLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	  cmake -S . -B $(DIST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELVO_BENCH=OFF $(CMAKE_FLAGS)
+
+test-dist: deps $(DIST_BUILD)/build.ninja
+	cmake --build $(DIST_BUILD) -j $(JOBS)
+	cd $(DIST_BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+
+# The Debian package: $(BUILD)/trelvo_<version>_amd64.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	@for b in $(BUILD)/bin/*_bench; do echo "== $$b"; $$b; done
@@ -66,4 +95,4 @@ format:
 	find src tests tools bench -name '*.cpp' -o -name '*.h' -o -name '*.c' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DIST_BUILD)

@@ -85,8 +85,9 @@ const std::string& recordingPath() {
             trelvo::RawRecord& r = records[i];
             for (auto& b : r) b = static_cast<std::uint8_t>(random());
             const auto counter = static_cast<std::uint32_t>(i * 2);
-            for (int k = 0; k < 4; ++k)
+            for (int k = 0; k < 4; ++k) {
                 r[static_cast<std::size_t>(k)] = (counter >> (8 * k)) & 0xFF;
+            }
             r[37] = static_cast<std::uint8_t>((i / 2000) % 60);
             r[38] = static_cast<std::uint8_t>(i % 10);
         }

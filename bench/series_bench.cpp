@@ -14,7 +14,7 @@
 
 #include "device/motion.h"
 #include "report/report_export.h"
-#include "ui/graph_panels/plot_series.h"
+#include "series/plot_series.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ void BM_BuildSeries(benchmark::State& state) {
     const DataSet& d = longRecording();
     for (auto _ : state) {
         SeriesSet set = buildSeries(d);
-        benchmark::DoNotOptimize(set[32].points.Data);
+        benchmark::DoNotOptimize(set[32].points.data());
     }
     state.counters["points"] = 33.0 * static_cast<double>(recordingSamples - 2);
 }

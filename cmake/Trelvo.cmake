@@ -1,8 +1,12 @@
 # Shared helpers for Trelvo's own targets.
 
-# Warnings that every target of ours is held to.
+# Warnings that every target of ours is held to; errors only when TRELVO_WERROR is on, so that
+# a distribution's compiler and flags cannot fail the build over a new or false warning.
 function(trelvo_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(TRELVO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # trelvo_library(NAME [DEPS ...]): the library of the current source folder, built from

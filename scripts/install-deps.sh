@@ -5,14 +5,15 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format clang-tidy
   libglfw3-dev libimgui-dev libstb-dev libgl-dev
   nlohmann-json3-dev libsimdjson-dev
   libgtk-3-dev libfontconfig-dev fonts-dejavu-core
   libcairo2-dev libpango1.0-dev libfftw3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick libx11-dev
-  poppler-utils xdg-utils desktop-file-utils librsvg2-bin
+  poppler-utils xdg-utils desktop-file-utils librsvg2-bin x11-xserver-utils
+  scdoc lintian dpkg-dev
 )
 
 missing=()

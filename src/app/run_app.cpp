@@ -29,10 +29,36 @@ std::string uiFontPath() {
 #endif
 }
 
-namespace {}  // namespace
+namespace {
+
+// The content scale of the window as the last content-scale event gave it; 0 when none came
+// since the interface was last sized. Set during event polling, read before the next frame.
+float reportedContentScale = 0.0f;
+
+float windowContentScale(GLFWwindow* window) {
+    float x = 1.0f;
+    float y = 1.0f;
+    glfwGetWindowContentScale(window, &x, &y);
+    return x > 0.0f ? x : 1.0f;
+}
+
+void openDroppedPaths(GLFWwindow* /*window*/, int count, const char** paths) {
+    openPaths(std::vector<std::string>(paths, paths + count), applicationDeviceTab(),
+              openDataSets());
+}
+
+void noteContentScale(GLFWwindow* /*window*/, float x, float /*y*/) { reportedContentScale = x; }
+
+}  // namespace
 
 void reportGlfwError(int error, const char* description) {
     std::fprintf(stderr, "GLFW Error %d: %s\n", error, description);
+}
+
+void beginFrame() {
+    ImGui_ImplOpenGL2_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
 }
 
 void presentFrame(GLFWwindow* window) {
@@ -58,16 +84,15 @@ void shutDown(GLFWwindow* window) {
     glfwTerminate();
 }
 
-int runApp() {
+GLFWwindow* startWindow(const char* title) {
     glfwSetErrorCallback(reportGlfwError);
     if (!glfwInit()) {
-        return 1;
+        return nullptr;
     }
-    GLFWwindow* window =
-        glfwCreateWindow(1280, 720, "Trelvo - Только для ОРВЕН-Д2", nullptr, nullptr);
+    GLFWwindow* window = glfwCreateWindow(1280, 720, title, nullptr, nullptr);
     if (window == nullptr) {
         glfwTerminate();
-        return 1;
+        return nullptr;
     }
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
@@ -79,10 +104,21 @@ int runApp() {
     io.ConfigFlags |= ImGuiConfigFlags_NavNoCaptureKeyboard;
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
 
-    ImGui::StyleColorsDark();
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     ImGui_ImplOpenGL2_Init();
-    loadUiFont(uiFontPath().c_str());
+    applyContentScale(uiFontPath().c_str(), windowContentScale(window));
+    return window;
+}
+
+int runApp(const std::vector<std::string>& paths) {
+    GLFWwindow* window = startWindow("Trelvo - Только для ОРВЕН-Д2");
+    if (window == nullptr) {
+        return 1;
+    }
+    float contentScale = windowContentScale(window);
+    glfwSetWindowContentScaleCallback(window, noteContentScale);
+    glfwSetDropCallback(window, openDroppedPaths);
+    openPaths(paths, applicationDeviceTab(), openDataSets());
 
     const ShellPanels panels = applicationPanels();
     const auto framebufferSize = [window] {
@@ -94,14 +130,19 @@ int runApp() {
 
     while (!glfwWindowShouldClose(window)) {
         glfwPollEvents();
+        if (reportedContentScale > 0.0f && reportedContentScale != contentScale) {
+            // Moved to a screen of another scale: the font texture is made anew by the
+            // backend's next frame.
+            contentScale = reportedContentScale;
+            applyContentScale(uiFontPath().c_str(), contentScale);
+            ImGui_ImplOpenGL2_DestroyFontsTexture();
+        }
+        reportedContentScale = 0.0f;
         if (glfwGetWindowAttrib(window, GLFW_ICONIFIED) != 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             continue;
         }
-        ImGui_ImplOpenGL2_NewFrame();
-        ImGui_ImplGlfw_NewFrame();
-        ImGui::NewFrame();
-
+        beginFrame();
         drawMainPanel(panels, openDataSets(), framebufferSize);
 
         presentFrame(window);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct GLFWwindow;
 
@@ -14,6 +15,15 @@ std::string uiFontPath();
 // The GLFW error callback: one line "GLFW Error %d: %s\n" on standard error.
 void reportGlfwError(int error, const char* description);
 
+// Starts GLFW and opens a 1280 x 720 window titled `title` with the GUI on it: the GUI and
+// plotting contexts, the dark style, keyboard and gamepad navigation, the GLFW and OpenGL 2
+// backends and the UI font, sized for the window's content scale. Returns null, with GLFW
+// released, when GLFW or the window cannot be started.
+GLFWwindow* startWindow(const char* title);
+
+// The start of a frame: the backends' new frames, then the GUI's.
+void beginFrame();
+
 // The end of a frame of the window: renders the GUI, clears to the background colour, draws
 // and swaps the buffers.
 void presentFrame(GLFWwindow* window);
@@ -22,8 +32,9 @@ void presentFrame(GLFWwindow* window);
 // order.
 void shutDown(GLFWwindow* window);
 
-// The whole process: start-up, the frame loop until the window is closed, shut-down.
+// The whole process: start-up, opening `paths` as if dropped on the window, the frame loop
+// until the window is closed, shut-down. The interface follows the window's content scale.
 // Returns 0 after the window was closed, 1 when GLFW or the window cannot be started.
-int runApp();
+int runApp(const std::vector<std::string>& paths = {});
 
 }  // namespace trelvo

@@ -1,9 +1,12 @@
 #include "app/shell.h"
 
 #include <cmath>
-#include <fstream>
+#include <filesystem>
+#include <iostream>
 #include <string>
+#include <system_error>
 
+#include "platform/font_lookup.h"
 #include "platform/png_file.h"
 #include "platform/save_dialog.h"
 #include "report/report_export.h"
@@ -88,17 +91,47 @@ void servePlotCaptures(ImVec2 framebufferScale, int framebufferHeight) {
     }
 }
 
-bool loadUiFont(const char* fontPath) {
+bool loadUiFont(const char* fontPath, float pixels) {
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     atlas->Clear();
-    // The library treats an unreadable font file as a programming error; check first so
-    // that a missing font only falls back to the built-in one.
+    // The library treats an unreadable or unusable font file as a programming error; check
+    // first so that such a font only falls back to the built-in one.
     bool loaded = false;
-    if (fontPath != nullptr && *fontPath != '\0' && std::ifstream(fontPath, std::ios::binary)) {
-        loaded = atlas->AddFontFromFileTTF(fontPath, 14.0f, nullptr, fontGlyphRanges) != nullptr;
+    if (fontPath != nullptr && *fontPath != '\0' && platform::isReadableFont(fontPath)) {
+        loaded = atlas->AddFontFromFileTTF(fontPath, pixels, nullptr, fontGlyphRanges) != nullptr;
+    }
+    if (!loaded) {
+        // The built-in font is 13 pixels tall where the UI font is 14; it is scaled alike.
+        ImFontConfig config;
+        config.SizePixels = 13.0f * pixels / uiFontPixels;
+        atlas->AddFontDefault(&config);
     }
     atlas->Build();
     return loaded;
+}
+
+void applyContentScale(const char* fontPath, float scale) {
+    loadUiFont(fontPath, uiFontPixels * scale);
+    ImGuiStyle style;
+    ImGui::StyleColorsDark(&style);
+    style.ScaleAllSizes(scale);
+    ImGui::GetStyle() = style;
+}
+
+void openPaths(const std::vector<std::string>& paths, DeviceTabState& deviceTab,
+               DataSetList& dataSets) {
+    for (const std::string& path : paths) {
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(path, error);
+        if (!std::filesystem::exists(status)) {
+            std::cerr << "trelvo: " << path << ": "
+                      << (error ? error.message() : "No such file or directory") << std::endl;
+        } else if (std::filesystem::is_directory(status)) {
+            useFolder(deviceTab, path);
+        } else {
+            openRecording(deviceTab, dataSets, path);
+        }
+    }
 }
 
 }  // namespace trelvo

@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "datasets/dataset.h"
+#include "ui/device_tab/device_tab.h"
 
 namespace trelvo {
 
@@ -39,9 +42,26 @@ void drawMainPanel(const ShellPanels& panels, DataSetList& dataSets,
 // buffers are swapped.
 void servePlotCaptures(ImVec2 framebufferScale, int framebufferHeight);
 
-// Loads the 14-pixel UI font from `fontPath` onto the current context's atlas with
-// fontGlyphRanges; with an empty or unreadable path the library's default font is built.
+// The height of the UI font on a screen of content scale 1.
+constexpr float uiFontPixels = 14.0f;
+
+// Loads the UI font from `fontPath` at `pixels` onto the current context's atlas with
+// fontGlyphRanges; with an empty path, an unreadable file or one that is no font the
+// library can read (platform::isReadableFont), the library's default font is built, scaled
+// alike.
 // Returns whether the file was loaded.
-bool loadUiFont(const char* fontPath);
+bool loadUiFont(const char* fontPath, float pixels = uiFontPixels);
+
+// Sizes the interface for a screen of content scale `scale`: the UI font at
+// uiFontPixels * scale and the style's sizes scaled from the dark style's. The GL font
+// texture must be made again afterwards.
+void applyContentScale(const char* fontPath, float scale);
+
+// Opens files and folders given to the window from outside (dropped on it, or named on the
+// command line), in order: a folder becomes the chosen folder of `deviceTab`, anything else
+// opens as a recording into `dataSets`, each as the device tab itself does. A path that does
+// not exist is named on standard error and skipped.
+void openPaths(const std::vector<std::string>& paths, DeviceTabState& deviceTab,
+               DataSetList& dataSets);
 
 }  // namespace trelvo

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/decode.h"
@@ -46,7 +47,8 @@ void appendDataSet(DataSetList& list, DataSet&& dataSet);
 // them, the path and the file's name. `decode` and `motion` are the steps that do the work.
 DataSet loadRecording(
     const std::string& path,
-    const std::function<std::vector<Sample>(std::string)>& decode = decodeFile,
+    const std::function<std::vector<Sample>(std::string)>& decode =
+        [](std::string p) { return decodeFile(std::move(p)); },
     const std::function<std::vector<Sample>(const std::vector<Sample>&)>& motion = computeMotion);
 
 // Erases the entry at `position` and releases the spare capacity, so that afterwards the

@@ -62,9 +62,9 @@ Sample decodeRecord(const RawRecord& r, bool evenSample) {
 
 }  // namespace
 
-std::vector<Sample> decodeFile(std::string path) {
+std::vector<Sample> decodeFile(std::string path, std::int64_t memoryLimit) {
     RecordStore& store = recordStore();
-    const int count = loadRecords(path, store);
+    const int count = loadRecords(path, store, recordFileByteLimit, memoryLimit);
     // Sized once, before decoding; every Sample is written whole, once.
     std::vector<Sample> samples;
     reserveLarge(samples, static_cast<std::size_t>(count));

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "device/dat_reader.h"
 #include "device/sample.h"
 
 namespace trelvo {
 
 // One Sample per record of the .DAT file at `path`, in file order, in physical units.
-// Empty when the file is empty or cannot be opened. Throws std::bad_alloc when memory runs
-// out.
-std::vector<Sample> decodeFile(std::string path);
+// Empty when the file is empty, cannot be opened, or is refused by the reader: too large,
+// or taking more memory than `memoryLimit` (loadRecords). Throws std::bad_alloc when memory
+// runs out all the same.
+std::vector<Sample> decodeFile(std::string path, std::int64_t memoryLimit = systemMemory);
 
 }  // namespace trelvo

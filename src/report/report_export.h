@@ -6,7 +6,7 @@
 
 #include "platform/open_url.h"
 #include "platform/run_command.h"
-#include "ui/graph_panels/plot_series.h"
+#include "series/plot_series.h"
 
 namespace trelvo {
 

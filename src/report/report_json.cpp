@@ -115,8 +115,8 @@ private:
 class PositionFragments {
 public:
     explicit PositionFragments(const PlotSeries& series)
-        : slots_(static_cast<std::size_t>(series.points.Size)) {
-        for (int k = 0; k < series.points.Size; ++k) {
+        : slots_(static_cast<std::size_t>(series.size())) {
+        for (int k = 0; k < series.size(); ++k) {
             slots_[static_cast<std::size_t>(k)].make(positionHead, series.inTimeOrder(k).position,
                                                      pointTail);
         }
@@ -183,7 +183,7 @@ private:
 bool writeReportJson(std::ostream& out, const SeriesSet& set, bool byHeight) {
     int dataLength = 0;
     for (int i = 0; i < seriesCount; ++i) {
-        if (set[static_cast<std::size_t>(i)].points.Size > 0) {
+        if (set[static_cast<std::size_t>(i)].size() > 0) {
             dataLength = i + 1;
         }
     }
@@ -191,22 +191,21 @@ bool writeReportJson(std::ostream& out, const SeriesSet& set, bool byHeight) {
     writer.put("{\n");
     if (dataLength > 0) {
         writer.put("    \"data\": [");
-        const auto first = std::find_if(set.begin(), set.end(), [](const PlotSeries& series) {
-            return series.points.Size > 0;
-        });
+        const auto first = std::find_if(set.begin(), set.end(),
+                                        [](const PlotSeries& series) { return series.size() > 0; });
         const PositionFragments positions(*first);
         ValueFragments values;
         Fragment positionScratch;
         for (int i = 0; i < dataLength && writer.good(); ++i) {
             const PlotSeries& series = set[static_cast<std::size_t>(i)];
             writer.put(i == 0 ? "\n        "sv : ",\n        "sv);
-            if (series.points.Size == 0) {
+            if (series.size() == 0) {
                 writer.put("null");
                 continue;
             }
             writer.put("[");
             values.startSeries();
-            for (int k = 0; k < series.points.Size; ++k) {
+            for (int k = 0; k < series.size(); ++k) {
                 const SeriesPoint& point = series.inTimeOrder(k);
                 const Fragment& value = values.of(point.value);
                 if (k == 0) {

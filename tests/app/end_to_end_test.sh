@@ -7,7 +7,6 @@ set -euo pipefail
 bin=$1
 x11_close=$2
 artifacts=$3
-steps=$(dirname "$(readlink -f "$0")")/window_session.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/rec" "$work/run" "$work/stubs" "$work/home" "$artifacts"
@@ -31,14 +30,9 @@ cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 set -euo pipefail
 bin=$1; x11_close=$2; work=$3; artifacts=$4
-source "$5"
 fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null; exit 1; }
-
-# How many pixels of a colour the window shows.
-pixels() {
-  import -window root -crop 1280x720+0+0 png:- 2>/dev/null |
-    convert png:- -format %c histogram:info:- | awk -v c="$1" 'index($0, c) { n += $1 } END { print n + 0 }'
-}
+# shellcheck source=window_session.sh
+source "$WINDOW_SESSION"
 
 cd "$work/run"
 "$bin/trelvo" >"$work/out.txt" 2>"$work/err.txt" &
@@ -74,9 +68,10 @@ echo $? >"$work/code.txt"
 SESSION
 chmod +x "$work/session.sh"
 
+WINDOW_SESSION=$(dirname "$(readlink -f "$0")")/window_session.sh \
 HOME="$work/home" XDG_DATA_HOME="$work/home" GSETTINGS_BACKEND=memory STUB_LOG="$work" \
   PATH="$work/stubs:$PATH" \
-  xvfb-run -a -s "-screen 0 1600x900x24" "$work/session.sh" "$bin" "$x11_close" "$work" "$artifacts" "$steps" ||
+  xvfb-run -a -s "-screen 0 1600x900x24" "$work/session.sh" "$bin" "$x11_close" "$work" "$artifacts" ||
   { cat "$work/err.txt" >&2 2>/dev/null || true; fail "the session failed"; }
 
 [ "$(cat "$work/code.txt")" = 0 ] || fail "exit code $(cat "$work/code.txt")"

@@ -7,7 +7,6 @@ set -euo pipefail
 bin=$1
 x11_close=$2
 artifacts=$3
-steps=$(dirname "$(readlink -f "$0")")/window_session.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/rec" "$work/run" "$work/home" "$artifacts"
@@ -20,15 +19,9 @@ cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 set -euo pipefail
 bin=$1; x11_close=$2; work=$3; artifacts=$4
-source "$5"
 fail() { echo "FAIL: $*" >&2; import -window root "$artifacts/measure-failed.png" || true; kill "$pid" 2>/dev/null; exit 1; }
-
-# How many pixels of a colour (within a small tolerance) the window shows.
-pixels() {
-  import -window root -crop 1280x720+0+0 png:- 2>/dev/null |
-    convert png:- -fuzz 6% -fill black +opaque "$1" -fill white -opaque "$1" \
-      -format '%[fx:round(mean*w*h)]' info:
-}
+# shellcheck source=window_session.sh
+source "$WINDOW_SESSION"
 # Right-clicks the plot at x and picks the n-th item of its menu (rows 18 pixels apart).
 menu() {
   click "$1" 400 3
@@ -78,7 +71,8 @@ SESSION
 chmod +x "$work/session.sh"
 
 HOME="$work/home" XDG_DATA_HOME="$work/home" GSETTINGS_BACKEND=memory \
-  xvfb-run -a -s "-screen 0 1600x900x24" "$work/session.sh" "$bin" "$x11_close" "$work" "$artifacts" "$steps" ||
+  WINDOW_SESSION=$(dirname "$(readlink -f "$0")")/window_session.sh \
+  xvfb-run -a -s "-screen 0 1600x900x24" "$work/session.sh" "$bin" "$x11_close" "$work" "$artifacts" ||
   { cat "$work/err.txt" >&2 2>/dev/null || true; fail "the session failed"; }
 [ "$(cat "$work/code.txt")" = 0 ] || fail "exit code $(cat "$work/code.txt")"
 

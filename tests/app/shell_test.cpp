@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
+#include "app/run_app.h"
+#include "device/device_fixture.h"
+#include "support/files.h"
 #include "support/gui_harness.h"
 #include "ui/graph_panels/graph_panel.h"
 
@@ -96,8 +101,9 @@ TEST_F(ShellFixture, DrawsTheDeviceTabThenEveryPanelStampedWithItsPosition) {
 
 TEST_F(ShellFixture, APanelThatClosesItsEntryLetsTheNextOneWaitAFrame) {
     dataSets.resize(3);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         dataSets[static_cast<std::size_t>(i)].fileName = std::string(1, 'A' + i);
+    }
     std::vector<std::string> drawn;
     panels.drawGraphPanel = [&](std::size_t i) {
         drawn.push_back(dataSets[i].fileName);
@@ -117,11 +123,59 @@ TEST(Font, GlyphTableCoversLatin1AndCyrillicWithoutTheSmallLettersFromU0450) {
     EXPECT_EQ(std::vector<ImWchar>(fontGlyphRanges, fontGlyphRanges + 7), expected);
 }
 
-TEST(Font, AnUnreadableFontFallsBackToTheDefaultFont) {
+// Handed to the library, any of these would stop the program in the atlas build.
+TEST(Font, AMissingFileOrOneThatIsNoReadableFontFallsBackToTheDefaultFont) {
+    test::TempDir dir;
+    const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::string whole = test::readFile(font);
+    ASSERT_GT(whole.size(), 4096u);
+    const auto bytes = [](const std::string& text) {
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    };
+    const std::string paths[] = {
+        "/nonexistent/Tahoma.ttf",
+        dir.write("notes.ttf", bytes("not a font at all, only some text\n")),
+        dir.write("truncated.ttf", bytes(whole.substr(0, 4096))),
+        dir.write("header-only.ttf", bytes(whole.substr(0, 12))),
+        dir.write("woff.ttf", bytes("wOFF" + whole.substr(4))),
+    };
+    for (const std::string& path : paths) {
+        GuiHarness gui;
+        EXPECT_FALSE(loadUiFont(path.c_str())) << path;
+        ASSERT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 1) << path;
+        EXPECT_EQ(ImGui::GetIO().Fonts->Fonts[0]->FontSize, 13.0f) << path;
+    }
     GuiHarness gui;
-    EXPECT_FALSE(loadUiFont("/nonexistent/Tahoma.ttf"));
-    ASSERT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 1);
-    EXPECT_EQ(ImGui::GetIO().Fonts->Fonts[0]->FontSize, 13.0f);
+    EXPECT_TRUE(loadUiFont(font.c_str()));
+    EXPECT_EQ(ImGui::GetIO().Fonts->Fonts[0]->FontSize, 14.0f);
+}
+
+TEST(Font, TheContentScaleSizesFontAndStyleAfreshEachTime) {
+    GuiHarness gui;
+    const std::string font = uiFontPath();
+    ASSERT_FALSE(font.empty());
+    // The window moves from a screen at 200 % to one at 150 % and back to a plain one: each
+    // time the sizes follow that screen alone, never the product of the scales so far.
+    for (const float scale : {2.0f, 1.5f, 1.0f}) {
+        applyContentScale(font.c_str(), scale);
+        ASSERT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 1);
+        EXPECT_EQ(ImGui::GetIO().Fonts->Fonts[0]->FontSize, 14.0f * scale);
+        ImGuiStyle expected;
+        ImGui::StyleColorsDark(&expected);
+        expected.ScaleAllSizes(scale);
+        const ImGuiStyle& style = ImGui::GetStyle();
+        EXPECT_EQ(style.FramePadding.x, expected.FramePadding.x) << scale;
+        EXPECT_EQ(style.FramePadding.y, expected.FramePadding.y) << scale;
+        EXPECT_EQ(style.ItemSpacing.y, expected.ItemSpacing.y) << scale;
+        EXPECT_EQ(style.ScrollbarSize, expected.ScrollbarSize) << scale;
+        EXPECT_EQ(style.Colors[ImGuiCol_Button].z, expected.Colors[ImGuiCol_Button].z);
+    }
+    // At scale 1 the style is the dark style as it always was.
+    EXPECT_EQ(ImGui::GetStyle().FramePadding.x, ImGuiStyle().FramePadding.x);
+    EXPECT_EQ(ImGui::GetStyle().WindowPadding.y, ImGuiStyle().WindowPadding.y);
+
+    applyContentScale("/nonexistent/Tahoma.ttf", 2.0f);  // the built-in font scales too
+    EXPECT_EQ(ImGui::GetIO().Fonts->Fonts[0]->FontSize, 26.0f);
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
-# Steps shared by the sessions of the real-window tests under Xvfb; sourced by them. The
-# session defines fail().
+# Helpers for the sessions that drive the real window under Xvfb; sourced by them.
+# `fail` is the session's own; `pid` is the running program's process id.
 
+# How many pixels of a colour the window shows.
+pixels() {
+  import -window root -crop 1280x720+0+0 png:- 2>/dev/null |
+    convert png:- -format %c histogram:info:- | awk -v c="$1" 'index($0, c) { n += $1 } END { print n + 0 }'
+}
 # Waits up to 15 s for a command to succeed.
 waitfor() {
   for _ in $(seq 150); do
@@ -9,7 +14,6 @@ waitfor() {
   done
   return 1
 }
-
 # Clicks at (x, y) with button $3 (1, the left one, by default).
 click() { xdotool mousemove "$1" "$2" click "${3:-1}"; sleep 0.5; }
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <numeric>
 
+#include "device/sample.h"
 #include "device_fixture.h"
 
 namespace trelvo {
@@ -96,6 +100,55 @@ TEST(DatReader, RefusesFilesAtTheSizeLimitWithOneLine) {
     EXPECT_EQ(countRecords(below, 100), 2);
     EXPECT_EQ(loadRecords(below, store, 100), 2);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Entries that are not regular files are never read: a pipe without a writer would wait
+// for ever and a device may never end. They read as empty files, at once.
+TEST(DatReader, OnlyRegularFilesAreReadAndAnythingElseIsEmptyAtOnce) {
+    TempDir dir;
+    const std::string fifo = (dir.path() / "pipe.DAT").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+        EXPECT_EQ(countRecords(path), 0) << path;
+        RecordStore read(2);
+        read[0][0] = 42;
+        readRecords(path, read);
+        EXPECT_EQ(read[0][0], 42) << path;
+        RecordStore loaded(1000);
+        EXPECT_EQ(loadRecords(path, loaded), 0) << path;
+        EXPECT_EQ(loaded.capacity(), 0u) << path << ": the store gives its memory back";
+    }
+}
+
+TEST(DatReader, RefusesALoadThatNeedsMoreMemoryThanThereIsAndGivesTheStoreBack) {
+    TempDir dir;
+    const std::string path = dir.write("ten.DAT", bytesFrom1(680));
+    const std::int64_t needed = loadMemoryNeeded(680);
+    EXPECT_EQ(needed, 10 * static_cast<std::int64_t>(recordSize + 2 * sizeof(Sample)));
+
+    RecordStore store;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(loadRecords(path, store, recordFileByteLimit, needed - 1), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(path), std::string::npos) << said;
+    EXPECT_NE(said.find("needs 0.0 MB"), std::string::npos) << said;
+    EXPECT_EQ(store.capacity(), 0u);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(loadRecords(path, store, recordFileByteLimit, needed), 10);
+    // The room the store holds already is counted as available: loading the same file again
+    // with that much less memory succeeds.
+    EXPECT_EQ(loadRecords(path, store, recordFileByteLimit, needed - 680), 10);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(DatReader, AvailableMemoryIsReadFromTheSystem) {
+    const std::int64_t available = availableMemory();
+    EXPECT_GT(available, std::int64_t{1} << 20);
+    EXPECT_EQ(loadRefusal(1000), "") << "a small file always fits";
+    EXPECT_NE(loadRefusal(1000, recordFileByteLimit, 100).find("loading it needs"),
+              std::string::npos);
 }
 
 }  // namespace

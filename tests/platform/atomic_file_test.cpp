@@ -7,7 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/file_size_limit.h"
 #include "support/files.h"
+#include "support/temp_dir.h"
 
 using trelvo::test::readFile;
 
@@ -17,12 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 
 struct AtomicFile : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("trelvo-atomic-" + std::to_string(::getpid()));
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override {
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir);
-    }
+    test::TempDir scratch;
+    fs::path dir = scratch.path();
+    // A test may take the write permission away; the folder is removed with it back.
+    void TearDown() override { fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add); }
     std::size_t entries() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
     }
@@ -74,6 +74,26 @@ TEST_F(AtomicFile, FailsWithAReasonWhereNothingCanBeWritten) {
     EXPECT_FALSE(writeFileAtomically((dir / "missing" / "f").string(),
                                      [](std::ostream&) { return true; }, error));
     EXPECT_FALSE(error.empty());
+}
+
+// The disk fills up part-way through: the write fails with the system's reason and the
+// earlier file stays whole.
+TEST_F(AtomicFile, AWriteThatFailsPartWayGivesTheSystemsReasonAndKeepsTheEarlierFile) {
+    const fs::path file = dir / "out.json";
+    std::ofstream(file) << "old";
+    std::string error;
+    bool written = true;
+    {
+        test::FileSizeLimit limit(64 * 1024);
+        written = writeFileAtomically(
+            file.string(),
+            [](std::ostream& out) { return static_cast<bool>(out << std::string(3 << 20, 'x')); },
+            error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, "File too large");
+    EXPECT_EQ(readFile(file), "old");
+    EXPECT_EQ(entries(), 1u);
 }
 
 }  // namespace

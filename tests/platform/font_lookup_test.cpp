@@ -10,7 +10,16 @@ namespace {
 TEST(FontLookup, FindsAReadableFontWithCyrillicForTahoma) {
     const std::string path = findFontFile("Tahoma", {{0x20, 0xFF}, {0x400, 0x44F}});
     ASSERT_FALSE(path.empty());
-    EXPECT_TRUE(std::ifstream(path).good()) << path;
+    EXPECT_TRUE(isReadableFont(path)) << path;
+}
+
+TEST(FontLookup, AFontIsReadableOnlyAtAFaceItHolds) {
+    const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    EXPECT_TRUE(isReadableFont(font));
+    EXPECT_FALSE(isReadableFont(font, 1));
+    EXPECT_FALSE(isReadableFont(font, -1));
+    EXPECT_FALSE(isReadableFont("/nonexistent.ttf"));
+    EXPECT_FALSE(isReadableFont("/dev/null"));
 }
 
 TEST(FontLookup, NoFontCoversUnassignedCodePoints) {

@@ -12,8 +12,10 @@
 
 #include "platform/open_url.h"
 #include "platform/run_command.h"
+#include "platform/start_program.h"
 
 #include "support/files.h"
+#include "support/temp_dir.h"
 
 using trelvo::test::readFile;
 
@@ -64,14 +66,12 @@ void runWithoutRoomForAThread() {
 }
 
 struct Launch : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("trelvo-launch-" + std::to_string(::getpid()));
+    test::TempDir scratch;
+    fs::path dir = scratch.path();
     std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
 
     void SetUp() override { fs::create_directories(dir / "bin"); }
-    void TearDown() override {
-        ::setenv("PATH", oldPath.c_str(), 1);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { ::setenv("PATH", oldPath.c_str(), 1); }
     // Puts a script of this name first on PATH.
     void script(const char* name, const std::string& body) {
         std::ofstream(dir / "bin" / name) << "#!/bin/sh\n" << body;
@@ -127,6 +127,29 @@ TEST_F(Launch, OpenUrlWithoutAHandlerReturnsQuietly) {
     testing::internal::CaptureStderr();
     openUrl("https://host/sork/graph");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(Launch, StartProgramReportsAQuickFailureAndLeavesASlowProgramRunning) {
+    script("quits", "exit 3\n");
+    script("killed", "kill -9 $$\n");
+    script("lingers", "sleep 3\n");
+    using std::chrono::milliseconds;
+    const struct {
+        const char* program;
+        std::string problem;
+    } cases[] = {
+        {"quits", "quits failed (exit status 3)"},
+        {"killed", "killed ended abnormally"},
+        {"lingers", ""},
+    };
+    for (const auto& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(startProgram({c.program, "an argument"}, milliseconds(1000)), c.problem)
+            << c.program;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(2500)) << c.program;
+    }
+    EXPECT_EQ(startProgram({"no-such-program-anywhere"}, milliseconds(100)),
+              "cannot start no-such-program-anywhere: No such file or directory");
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 
 #include "support/recording.h"
 
+#include "support/file_size_limit.h"
 #include "support/files.h"
+#include "support/temp_dir.h"
 
 using trelvo::test::readFile;
 
@@ -36,8 +38,8 @@ json referenceDocument(const SeriesSet& set, bool byHeight) {
     json document;
     for (std::size_t i = 0; i < set.size(); ++i) {
         const PlotSeries& series = set[i];
-        for (int k = 0; k < series.points.Size; ++k) {
-            const SeriesPoint& p = series.points[(series.offset + k) % series.points.Size];
+        for (int k = 0; k < series.size(); ++k) {
+            const SeriesPoint& p = series.points[(series.offset + k) % series.size()];
             document["data"][i].push_back({{"x", p.value}, {"y", p.position}});
         }
     }
@@ -221,7 +223,8 @@ TEST(ReportJson, HeightModeChangesThePositionsAndTheAxisFlagOnly) {
 // Runs the export from a scratch folder, with the page opener and the generator's runner
 // recorded instead of handed to the desktop.
 struct ExportFixture : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("trelvo-report-" + std::to_string(::getpid()));
+    test::TempDir scratch;
+    fs::path dir = scratch.path();
     fs::path previous = fs::current_path();
     std::vector<std::string> calls;
     std::string reportSeenByGenerator;
@@ -233,14 +236,8 @@ struct ExportFixture : ::testing::Test {
         },
     };
 
-    void SetUp() override {
-        fs::create_directories(dir);
-        fs::current_path(dir);
-    }
-    void TearDown() override {
-        fs::current_path(previous);
-        fs::remove_all(dir);
-    }
+    void SetUp() override { fs::current_path(dir); }
+    void TearDown() override { fs::current_path(previous); }
     std::size_t entries() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
     }
@@ -287,6 +284,20 @@ TEST_F(ExportFixture, AReportThatCannotBeWrittenStartsNoGeneratorAndSaysWhy) {
                            c.reason + "\n");
     }
     EXPECT_TRUE(fs::is_directory("PDFexport.json"));
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(ExportFixture, AReportWriteThatFailsPartWaySaysTheSystemsReasonAndKeepsTheOldFile) {
+    std::ofstream("PDFexport.json") << "the earlier report";
+    testing::internal::CaptureStderr();
+    {
+        test::FileSizeLimit limit(1000);
+        exportReport(seriesOf(20), "PDFexport.json", false, launchers);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Could not write the report file PDFexport.json: File too large\n");
+    ASSERT_EQ(calls.size(), 1u) << "no generator for a report that is not there";
+    EXPECT_EQ(readFile("PDFexport.json"), "the earlier report");
     EXPECT_EQ(entries(), 1u);
 }
 

@@ -2,11 +2,14 @@
 // writes, and shows it.
 //
 //   PDF_Generation.exe [--no-open] REPORT.json
+//   PDF_Generation.exe --help | --version
 //
 // Writes REPORT.pdf beside the report file and opens it with the desktop's default viewer,
 // unless --no-open is given or no desktop is there. Exit status: 0 when the PDF is written,
 // 2 when the report file is missing or unusable (or the command line is wrong), 1 when the
 // PDF cannot be written.
+
+#include <trelvo_version.h>
 
 #include <cstring>
 #include <ctime>
@@ -24,7 +27,9 @@ int usage(std::ostream& out, int status) {
     out << "Usage: " << programName << " [--no-open] REPORT.json\n"
         << "Writes the PDF report of REPORT.json beside it (REPORT.pdf) and opens it with the\n"
         << "desktop's default viewer.\n"
-        << "  --no-open  write the PDF only\n";
+        << "  --no-open  write the PDF only\n"
+        << "  --help     show this text\n"
+        << "  --version  show the version\n";
     return status;
 }
 
@@ -40,6 +45,9 @@ int main(int argc, char** argv) {
             open = false;
         } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
             return usage(std::cout, 0);
+        } else if (!optionsEnded && arg == "--version") {
+            std::cout << programName << " " << TRELVO_VERSION << "\n";
+            return 0;
         } else if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {

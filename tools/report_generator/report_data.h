@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/graph_panels/plot_series.h"
+#include "series/plot_series.h"
 
 namespace trelvo::reportgen {
 

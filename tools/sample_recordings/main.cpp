@@ -2,8 +2,11 @@
 // trying Trelvo out without a recorder.
 //
 //   trelvo-make-samples [--seed N] [--samples N] FILE.DAT
+//   trelvo-make-samples --help | --version
 //
 // The same seed gives the same file. Without --samples the recording is one round trip.
+
+#include <trelvo_version.h>
 
 #include <charconv>
 #include <cstdint>
@@ -18,7 +21,9 @@ int usage(std::ostream& out, int status) {
     out << "Usage: trelvo-make-samples [--seed N] [--samples N] FILE.DAT\n"
         << "Writes a recording of elevator round trips, 10 ms per sample.\n"
         << "  --seed N     chooses the rides and the noise (default 1)\n"
-        << "  --samples N  exactly N samples: as many round trips as fit, then rest\n";
+        << "  --samples N  exactly N samples: as many round trips as fit, then rest\n"
+        << "  --help       show this text\n"
+        << "  --version    show the version\n";
     return status;
 }
 
@@ -36,6 +41,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") return usage(std::cout, 0);
+        if (arg == "--version") {
+            std::cout << "trelvo-make-samples " << TRELVO_VERSION << "\n";
+            return 0;
+        }
         if (arg == "--seed" || arg == "--samples") {
             if (i + 1 == argc || !number(argv[i + 1], arg == "--seed" ? seed : samples)) {
                 std::cerr << "trelvo-make-samples: " << arg << " needs a whole number\n";

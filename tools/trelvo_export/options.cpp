@@ -27,6 +27,7 @@ struct FlagOption {
 constexpr FlagOption flagOptions[] = {
     {"-h", &Options::help},
     {"--help", &Options::help},
+    {"--version", &Options::version},
     {"--by-height", &Options::byHeight},
     {"--zero-axes", &Options::zeroAxes},
 };
@@ -95,7 +96,7 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& args) {
             parsed.error = "unknown option '" + std::string(arg) + "'";
         }
     }
-    if (!parsed.error.empty() || options.help) {
+    if (!parsed.error.empty() || options.help || options.version) {
         return parsed;
     }
     if (findExportFormat(options.format) == nullptr) {

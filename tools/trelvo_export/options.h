@@ -14,6 +14,7 @@ struct Options {
     bool byHeight = false;  // json: positions are heights, as the graph panel's option
     bool zeroAxes = false;  // json: accelerations relative to the reference sample
     bool help = false;
+    bool version = false;
 };
 
 // The outcome of reading the command line: the options, or the reason they are refused.

@@ -1,6 +1,9 @@
 #include "trelvo_export/run.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <trelvo_version.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -8,6 +11,7 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "device/dat_reader.h"
 #include "device/decode.h"
@@ -32,33 +36,40 @@ const char* helpText =
     "  --by-height        json: heights instead of times as positions\n"
     "  --zero-axes        json: accelerations relative to the sixth sample\n"
     "  -o, --output OUT   write to OUT instead, replacing it only once it is complete\n"
-    "  -h, --help         show this text\n";
+    "  -h, --help         show this text\n"
+    "      --version      show the version\n";
 
-// Why the recording at `path` cannot be read, or an empty text when it can. The reader
-// itself takes a file that cannot be opened for an empty one, so this is asked first.
-std::string whyUnreadable(const std::string& path) {
+// Why the recording at `path` cannot be read, or an empty text when it can: the reader
+// itself takes a file that cannot be opened, or that it refuses, for an empty one, so this
+// is asked first. Only a regular file is opened, and without waiting.
+std::string whyUnreadable(const std::string& path, std::int64_t memoryLimit) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        return std::strerror(errno);
+        return "cannot open: " + std::string(std::strerror(errno));
     }
     if (S_ISDIR(info.st_mode)) {
-        return "it is a folder";
+        return "cannot open: it is a folder";
     }
-    if (S_ISREG(info.st_mode) && info.st_size >= recordFileByteLimit) {
-        return "it is too large: a recording of " + std::to_string(recordFileByteLimit) +
-               " bytes or more is not read";
+    if (!S_ISREG(info.st_mode)) {
+        return "cannot open: it is not a regular file";
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return std::strerror(errno);
+    if (const std::string refusal =
+            loadRefusal(static_cast<std::int64_t>(info.st_size), recordFileByteLimit, memoryLimit);
+        !refusal.empty()) {
+        return "not read: " + refusal;
     }
-    std::fclose(file);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return "cannot open: " + std::string(std::strerror(errno));
+    }
+    ::close(fd);
     return {};
 }
 
 }  // namespace
 
-int runExport(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err) {
+int runExport(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err,
+              std::int64_t memoryLimit) {
     const ParsedArguments parsed = parseArguments(args);
     if (!parsed.error.empty()) {
         err << "trelvo-export: " << parsed.error << '\n' << usage() << '\n';
@@ -69,14 +80,20 @@ int runExport(const std::vector<std::string_view>& args, std::ostream& out, std:
         out << usage() << "\n\n" << helpText;
         return 0;
     }
-    if (const std::string why = whyUnreadable(options.input); !why.empty()) {
-        err << "trelvo-export: " << options.input << ": cannot open: " << why << '\n';
+    if (options.version) {
+        out << "trelvo-export " << TRELVO_VERSION << '\n';
+        return 0;
+    }
+    if (const std::string why = whyUnreadable(options.input, memoryLimit); !why.empty()) {
+        err << "trelvo-export: " << options.input << ": " << why << '\n';
         return failure;
     }
 
     DataSet recording;
     try {
-        recording = loadRecording(options.input);
+        recording = loadRecording(options.input, [memoryLimit](std::string path) {
+            return decodeFile(std::move(path), memoryLimit);
+        });
     } catch (const std::bad_alloc&) {
         err << "trelvo-export: " << options.input << ": not enough memory to load it\n";
         return failure;

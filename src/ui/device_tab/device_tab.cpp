@@ -36,10 +36,6 @@ bool textButton(const char* id, const std::string& text) {
     return pressed;
 }
 
-DataSet loadRecording(const std::string& path, const RecordingLoader& loader) {
-    return trelvo::loadRecording(path, loader.decode, loader.motion);
-}
-
 // The combo of the chosen folder's entries, listed afresh while it is open. Returns whether
 // an entry was opened in this frame. The drop-down stays open after a load.
 bool drawEntryList(DeviceTabState& state, DataSetList& dataSets, const RecordingLoader& loader) {
@@ -55,11 +51,7 @@ bool drawEntryList(DeviceTabState& state, DataSetList& dataSets, const Recording
                 const bool pressed = textButton("##entry", shown);
                 ImGui::PopID();
                 if (pressed) {
-                    state.selectedFile = path;
-                    DataSet dataSet = loadRecording(state.selectedFile, loader);
-                    state.fileLoaded = true;
-                    loader.append(dataSets, std::move(dataSet));
-                    opened = true;
+                    opened = openRecording(state, dataSets, path, loader);
                     break;
                 }
             }
@@ -77,13 +69,31 @@ bool drawEntryList(DeviceTabState& state, DataSetList& dataSets, const Recording
 
 }  // namespace
 
+void useFolder(DeviceTabState& state, const std::string& folder) {
+    state.selectedFolder = folder;
+    std::cout << state.selectedFolder << " - VAR - PATH\n";
+    state.folderChosen = true;
+    state.fileLoaded = false;
+}
+
+bool openRecording(DeviceTabState& state, DataSetList& dataSets, const std::string& path,
+                   const RecordingLoader& loader) {
+    try {
+        state.selectedFile = path;
+        DataSet dataSet = loadRecording(state.selectedFile, loader.decode, loader.motion);
+        state.fileLoaded = true;
+        loader.append(dataSets, std::move(dataSet));
+        return true;
+    } catch (const std::exception& failure) {
+        reportFailure(failure);
+        return false;
+    }
+}
+
 void drawDeviceTab(DeviceTabState& state, const std::function<std::string()>& chooseFolder,
                    DataSetList& dataSets, const RecordingLoader& loader) {
     if (ImGui::Button("Выберите папку")) {
-        state.selectedFolder = chooseFolder();
-        std::cout << state.selectedFolder << " - VAR - PATH\n";
-        state.folderChosen = true;
-        state.fileLoaded = false;
+        useFolder(state, chooseFolder());
     }
     ImGui::SameLine();
     if (state.folderChosen && drawEntryList(state, dataSets, loader)) {
@@ -92,21 +102,21 @@ void drawDeviceTab(DeviceTabState& state, const std::function<std::string()>& ch
     if (state.fileLoaded) {
         ImGui::Text("Открыть файл - ");
         ImGui::SameLine();
-        if (textButton("##reopen", platform::displayText(state.selectedFile))) {
-            try {
-                loader.append(dataSets, loadRecording(state.selectedFile, loader));
-                return;
-            } catch (const std::exception& failure) {
-                reportFailure(failure);
-            }
+        if (textButton("##reopen", platform::displayText(state.selectedFile)) &&
+            openRecording(state, dataSets, state.selectedFile, loader)) {
+            return;
         }
     }
     ImGui::Separator();
 }
 
-void drawDeviceTab() {
+DeviceTabState& applicationDeviceTab() {
     static DeviceTabState state;
-    drawDeviceTab(state, platform::chooseFolder, openDataSets());
+    return state;
+}
+
+void drawDeviceTab() {
+    drawDeviceTab(applicationDeviceTab(), platform::chooseFolder, openDataSets());
 }
 
 }  // namespace trelvo

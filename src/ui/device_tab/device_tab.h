@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datasets/dataset.h"
@@ -22,12 +23,27 @@ struct DeviceTabState {
 // The steps of opening a recording. Each may run out of memory; tests replace one to make
 // it do so.
 struct RecordingLoader {
-    std::function<std::vector<Sample>(std::string)> decode = decodeFile;
+    std::function<std::vector<Sample>(std::string)> decode = [](std::string path) {
+        return decodeFile(std::move(path));
+    };
     std::function<std::vector<Sample>(const std::vector<Sample>&)> motion = computeMotion;
     std::function<void(DataSetList&, DataSet&&)> append = [](DataSetList& list, DataSet&& d) {
         appendDataSet(list, std::move(d));
     };
 };
+
+// Makes `folder` the chosen folder, as when the folder dialog returns it: writes the
+// "<folder> - VAR - PATH" line to standard output and lists the folder's entries from the
+// next frame on.
+void useFolder(DeviceTabState& state, const std::string& folder);
+
+// Opens the recording at `path` as a press of its entry in the list does: `path` becomes
+// the file last opened (the list's preview and the re-open button) and its recording is
+// appended to `dataSets`. A file that cannot be read, or that the reader refuses, opens as
+// a recording without samples. A failure (out of memory) appends nothing and is written to
+// standard error; nothing is thrown. Returns whether a recording was appended.
+bool openRecording(DeviceTabState& state, DataSetList& dataSets, const std::string& path,
+                   const RecordingLoader& loader = {});
 
 // One frame of the device tab: the folder button, the list of the chosen folder's entries
 // (a press opens that entry as a recording and appends it to `dataSets`), the row that
@@ -39,5 +55,6 @@ void drawDeviceTab(DeviceTabState& state, const std::function<std::string()>& ch
 // The device tab of the running application: its state lives for the whole run, folders
 // come from the desktop's dialog and recordings go to openDataSets().
 void drawDeviceTab();
+DeviceTabState& applicationDeviceTab();
 
 }  // namespace trelvo

@@ -16,7 +16,8 @@
 #include <memory>
 #include <utility>
 
-#include "ui/graph_panels/plot_tabs.h"
+#include "series/plot_tabs.h"
+#include "ui/graph_panels/draw_series.h"
 #include "ui/plot/axis.h"
 #include "ui/plot/plot.h"
 
@@ -39,11 +40,11 @@ bool bothMarkers(const PanelState& state) {
 // ---- measuring ------------------------------------------------------------------------------
 
 analysis::PointRun runOf(const PlotSeries& series) {
-    if (series.points.Size == 0) {
+    if (series.size() == 0) {
         return {};
     }
-    const SeriesPoint* points = series.points.Data;
-    return {&points->position, &points->value, series.points.Size, series.offset,
+    const SeriesPoint* points = series.points.data();
+    return {&points->position, &points->value, series.size(), series.offset,
             static_cast<int>(sizeof(SeriesPoint))};
 }
 
@@ -85,14 +86,14 @@ void computeSpectra(PanelState& state, const DataSet& dataSet, const SeriesSet& 
         const PlotLineSpec& line = spec.lines[static_cast<std::size_t>(i)];
         const PlotSeries& series = set[static_cast<std::size_t>(line.series)];
         values.clear();
-        for (int k = 0; k < series.points.Size; ++k) {
+        for (int k = 0; k < series.size(); ++k) {
             const SeriesPoint& p = series.inTimeOrder(k);
             if (p.position >= low && p.position <= high) {
                 values.push_back(p.value);
             }
         }
-        state.spectra.push_back(
-            {line.label, line.colour, analysis::amplitudeSpectrum(values, kSamplePeriod)});
+        state.spectra.push_back({line.label, toImVec4(line.colour),
+                                 analysis::amplitudeSpectrum(values, kSamplePeriod)});
     }
     state.spectrumOpen = true;
     state.spectrumTitle = "Спектр - " + dataSet.fileName + " - " + spec.plotTitle;
@@ -243,7 +244,7 @@ void drawTabs(const DataSet& dataSet, const SeriesSet& set, std::uint64_t build,
                     visible.push_back(static_cast<int>(i));
                 }
                 plot::SetNextLineDataId(build * seriesCount + static_cast<unsigned>(line.series));
-                drawSeries(set, line.series, line.label, line.colour);
+                drawSeries(set, line.series, line.label, toImVec4(line.colour));
             }
             plot::EndPlot();
             if (shared) {

@@ -10,7 +10,7 @@
 #include "analysis/range_stats.h"
 #include "analysis/spectrum.h"
 #include "datasets/dataset.h"
-#include "ui/graph_panels/plot_series.h"
+#include "series/plot_series.h"
 #include "ui/plot/plot.h"
 
 namespace trelvo {

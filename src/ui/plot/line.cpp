@@ -1,3 +1,13 @@
+// A line's points on their way to the screen.
+//
+// Map of this file, top to bottom:
+//   - decimation: ColumnReducer reduces the points to the first, lowest, highest and last of
+//     each pixel column, four points at a time where SSE2 is there;
+//   - thinning: removeSinglePoints, keepEvery and keepSegments, which cut a decimated line
+//     down to a number of points;
+//   - the public calls: a line's extents (includeLine), decimateLine, the vertex counts that
+//     the draw list spends on a line (polylineVertices, verticesPerPoint) and thinLine.
+
 #include "ui/plot/line.h"
 
 #include <algorithm>

@@ -1,3 +1,16 @@
+// The plot's frame: what BeginPlot, PlotLine and EndPlot do with a plot between them.
+//
+// Map of this file, top to bottom:
+//   - the context: every plot's kept state, and the lines and legend entries of the plot
+//     being drawn;
+//   - input: pan, zoom, box zoom and fit from the mouse, against the layout of the last
+//     frame (handleInput);
+//   - layout: title, axes, ticks and the plot area in the frame (layOut, lock);
+//   - drawing: grid, tick labels, legend, mouse position and frame (drawGrid ... drawBox);
+//   - line cache: the points of each line kept between frames, thinned to the vertex limit,
+//     and the drawing of the lines (thinned, forgetIdlePlots, drawLines);
+//   - the public calls, in the order a frame makes them (CreateContext ... EndPlot).
+
 #include "ui/plot/plot.h"
 
 #include <algorithm>

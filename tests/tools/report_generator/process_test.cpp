@@ -21,7 +21,9 @@
 #include "report_generator/report_data.h"
 #include "sample_recordings/recording.h"
 
+#include "support/file_size_limit.h"
 #include "support/files.h"
+#include "support/temp_dir.h"
 
 using trelvo::test::readFile;
 
@@ -81,9 +83,8 @@ std::string pdfTool(const std::string& tool, const fs::path& pdf) {
 }
 
 struct Generator : ::testing::Test {
-    fs::path root = fs::temp_directory_path() /
-                    ("trelvo-generator-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    test::TempDir folder;
+    fs::path root = folder.path();
     fs::path work = root / "work";        // where the report file lies
     fs::path scratch = root / "scratch";  // captured output, fake programs
     std::map<std::string, std::string> env{{"PATH", "/usr/bin:/bin"}, {"HOME", root.string()}};
@@ -94,11 +95,9 @@ struct Generator : ::testing::Test {
             if (const char* value = std::getenv(name)) env[name] = value;
         }
         if (env.count("LSAN_OPTIONS")) env["LSAN_OPTIONS"] += ":print_suppressions=0";
-        fs::remove_all(root);
         fs::create_directories(work);
         fs::create_directories(scratch);
     }
-    void TearDown() override { fs::remove_all(root); }
 
     void writeReport(const std::string& name, const std::string& text) {
         std::ofstream(work / name, std::ios::binary) << text;
@@ -154,6 +153,10 @@ TEST_F(Generator, WritesTheReportBesideTheFile) {
                                  "Наклоне по оси Y",
                                  "Шум",
                                  "Время, мс",
+                                 "Ускорение, м/с²; скорость, м/с",
+                                 "Угловая скорость, °/с",
+                                 "Наклон, °",
+                                 "Уровень звука, дБ",
                                  "Основные показатели",
                                  "Наибольшая расчётная скорость кабины",
                                  "1,25 м/с",
@@ -178,8 +181,8 @@ TEST_F(Generator, ReportsWhatTrelvosReportButtonWrites) {
         ASSERT_TRUE(data) << error;
         EXPECT_EQ(data->byHeight, byHeight);
         for (int s = 0; s < seriesCount; ++s) {
-            ASSERT_EQ(data->series[s].size(), static_cast<std::size_t>(set[s].points.Size));
-            for (int k = 0; k < set[s].points.Size; ++k) {
+            ASSERT_EQ(data->series[s].size(), static_cast<std::size_t>(set[s].size()));
+            for (int k = 0; k < set[s].size(); ++k) {
                 const SeriesPoint& sent = set[s].inTimeOrder(k);
                 ASSERT_EQ(data->series[s][k].value, sent.value) << s << " " << k;
                 ASSERT_EQ(data->series[s][k].position, sent.position) << s << " " << k;
@@ -256,6 +259,20 @@ TEST_F(Generator, AnUnwritablePdfFailsWithoutLeavingAPartOfIt) {
     const ProcessResult r = generate({"--no-open", "PDFexport.json"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+    EXPECT_EQ(filesInWork(), (std::vector<std::string>{"PDFexport.json", "PDFexport.pdf"}));
+}
+
+TEST_F(Generator, APdfWriteThatFailsPartWaySaysTheSystemsReasonAndKeepsTheOldPdf) {
+    writeReport("PDFexport.json", testing::reportText(10));
+    std::ofstream(work / "PDFexport.pdf") << "the earlier PDF";
+    ProcessResult r;
+    {
+        test::FileSizeLimit limit(4096);  // inherited by the generator
+        r = generate({"--no-open", "PDFexport.json"});
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write PDFexport.pdf: File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(work / "PDFexport.pdf"), "the earlier PDF");
     EXPECT_EQ(filesInWork(), (std::vector<std::string>{"PDFexport.json", "PDFexport.pdf"}));
 }
 

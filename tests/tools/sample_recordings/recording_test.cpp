@@ -15,6 +15,7 @@
 #include "device/motion.h"
 
 #include "support/files.h"
+#include "support/temp_dir.h"
 
 using trelvo::test::readFile;
 
@@ -24,9 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct SampleRecordings : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("trelvo-samples-" + std::to_string(::getpid()));
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
+    test::TempDir scratch;
+    fs::path dir = scratch.path();
 };
 
 TEST_F(SampleRecordings, ARideRestsGoesUpStopsComesBackAndRestsAgain) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -17,9 +18,12 @@
 #include "device/motion.h"
 #include "device/sample.h"
 #include "report/report_export.h"
-#include "ui/graph_panels/plot_series.h"
+#include "series/plot_series.h"
 
+#include "support/file_size_limit.h"
 #include "support/files.h"
+#include "support/temp_dir.h"
+#include "trelvo_export/run.h"
 
 using trelvo::test::readFile;
 
@@ -38,17 +42,6 @@ struct Outcome {
 // A folder of its own for each test, with the files the test writes.
 class TrelvoExport : public testing::Test {
 protected:
-    TrelvoExport() {
-        dir_ = fs::temp_directory_path() /
-               ("trelvo-export-test-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    ~TrelvoExport() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
     std::string write(const std::string& name, const std::string& bytes) const {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
         return (dir_ / name).string();
@@ -91,7 +84,8 @@ protected:
         return names;
     }
 
-    fs::path dir_;
+    trelvo::test::TempDir scratch_;
+    fs::path dir_ = scratch_.path();
 };
 
 // Two full records and a short third of one byte, with values whose text is known.
@@ -265,6 +259,7 @@ TEST_F(TrelvoExport, ErrorsNameTheFileAndTheReasonExitWith2AndWriteNothing) {
         {{"-o", target, missing}, {missing, "No such file or directory"}},
         {{"-o", target, dir_.string()}, {dir_.string(), "folder"}},
         {{"-o", target, huge}, {huge, "too large"}},
+        {{"-o", target, "/dev/zero"}, {"/dev/zero", "not a regular file"}},
         {{"-o", target}, {"no input file", "usage: trelvo-export"}},
         {{"-o", target, "--bogus", input}, {"unknown option '--bogus'", "usage:"}},
         {{"-o", target, "--format", "xml", input}, {"unknown format 'xml'", "csv|summary|json"}},
@@ -288,6 +283,37 @@ TEST_F(TrelvoExport, ErrorsNameTheFileAndTheReasonExitWith2AndWriteNothing) {
         EXPECT_EQ(readFile(target), "old content");
         EXPECT_EQ(entries(), (std::vector<std::string>{"huge.DAT", "lift.DAT", "out.csv"}));
     }
+}
+
+// The disk fills up part-way through the output: the system's reason, and the earlier file
+// stays whole.
+TEST_F(TrelvoExport, AnOutputWriteThatFailsPartWaySaysTheSystemsReasonAndKeepsTheOldFile) {
+    const std::string input = write("lift.DAT", ridingRecording());
+    const std::string target = write("out.csv", "old content");
+    Outcome result;
+    {
+        trelvo::test::FileSizeLimit limit(1000);  // inherited by the program
+        result = run({"-o", target, input});
+    }
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "trelvo-export: " + target + ": cannot write: File too large\n");
+    EXPECT_EQ(readFile(target), "old content");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"lift.DAT", "out.csv"}));
+}
+
+TEST_F(TrelvoExport, ARecordingThatNeedsMoreMemoryThanThereIsIsRefused) {
+    const std::string input = write("lift.DAT", ridingRecording());
+    const std::int64_t needed = trelvo::loadMemoryNeeded(12 * 68);
+    std::ostringstream out, err;
+    EXPECT_EQ(trelvo::exporter::runExport({input}, out, err, needed - 1), 2);
+    EXPECT_EQ(out.str(), "");
+    const std::string said = err.str();
+    EXPECT_EQ(said.rfind("trelvo-export: " + input + ": not read: loading it needs ", 0), 0u)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+
+    EXPECT_EQ(trelvo::exporter::runExport({input}, out, err, needed), 0) << err.str();
+    EXPECT_EQ(out.str(), run({input}).out);
 }
 
 }  // namespace

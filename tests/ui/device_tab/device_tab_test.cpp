@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "device/dat_reader.h"
 #include "device/device_fixture.h"
 #include "platform/display_text.h"
 #include "support/drawn_text.h"
@@ -22,8 +26,8 @@ using test::Drawn;
 using test::drawnGlyphs;
 using test::glyphsOf;
 using test::GuiHarness;
-using test::occurrences;
 using test::itemId;
+using test::occurrences;
 using test::record;
 using test::TempDir;
 
@@ -324,6 +328,47 @@ TEST_F(DeviceTab, NamesAreShownInFullAndEachEntryOpensItsOwnFile) {
         EXPECT_EQ(occurrences(mainText(), glyphsOf(shown)), 2u) << paths[i];
     }
     EXPECT_EQ(err(), "");
+}
+
+// A pipe would wait for a writer for ever and /dev/zero never ends: neither is read, each
+// opens at once as a recording without samples, like a subfolder.
+TEST_F(DeviceTab, APipeAndAnEndlessDeviceOpenAtOnceAsEmptyRecordings) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe.DAT").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.path() / "zero.DAT");
+    const std::vector<std::string> paths = listing(dir.path());
+    openFolder(dir.path().string());
+    for (int position = 0; position < 2; ++position) {
+        const auto started = std::chrono::steady_clock::now();
+        press(entry(position));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        ASSERT_EQ(dataSets.size(), static_cast<std::size_t>(position + 1));
+        EXPECT_EQ(dataSets.back().filePath, paths[static_cast<std::size_t>(position)]);
+        EXPECT_TRUE(dataSets.back().decodedSamples.empty());
+        EXPECT_TRUE(dataSets.back().motionSamples.empty());
+    }
+    EXPECT_EQ(recordStore().capacity(), 0u);
+    EXPECT_EQ(err(), "");
+}
+
+TEST_F(DeviceTab, ALoadThatNeedsMoreMemoryThanThereIsIsRefusedWithOneLine) {
+    TempDir dir;
+    const std::string path = dir.write("A.DAT", recording(3));
+    loader.decode = [](std::string file) { return decodeFile(std::move(file), 100); };
+    DataSet earlier;
+    earlier.fileName = "earlier";
+    earlier.decodedSamples.resize(4);
+    dataSets.push_back(earlier);
+    openFolder(dir.path().string());
+    press(entry(0));
+    ASSERT_EQ(dataSets.size(), 2u);
+    EXPECT_EQ(dataSets[0].decodedSamples.size(), 4u) << "the open recordings stay";
+    EXPECT_TRUE(dataSets[1].decodedSamples.empty());
+    const std::vector<std::string> said = lines(err());
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind(path + ": not read: loading it needs ", 0), 0u) << said[0];
+    EXPECT_NE(said[0].find(" is available"), std::string::npos) << said[0];
+    EXPECT_EQ(recordStore().capacity(), 0u);
 }
 
 enum class Step { decode, motion, append };

@@ -6,7 +6,7 @@
 
 #include "support/gui_harness.h"
 #include "support/recording.h"
-#include "ui/graph_panels/plot_series.h"
+#include "ui/graph_panels/draw_series.h"
 #include "ui/plot/plot.h"
 #include "ui/plot/plot_internal.h"
 

@@ -28,9 +28,9 @@ bool sameSeries(const SeriesSet& a, const SeriesSet& b) {
     for (int s = 0; s < seriesCount; ++s) {
         const PlotSeries& x = a[static_cast<std::size_t>(s)];
         const PlotSeries& y = b[static_cast<std::size_t>(s)];
-        if (x.offset != y.offset || x.points.Size != y.points.Size) return false;
-        if (x.points.Size > 0 &&
-            std::memcmp(x.points.Data, y.points.Data, sizeof(SeriesPoint) * x.points.size()) != 0) {
+        if (x.offset != y.offset || x.size() != y.size()) return false;
+        if (x.size() > 0 && std::memcmp(x.points.data(), y.points.data(),
+                                        sizeof(SeriesPoint) * x.points.size()) != 0) {
             return false;
         }
     }
@@ -265,7 +265,7 @@ TEST_F(GraphPanel, RecordingsOfTwoSamplesOrFewerDrawEmptyPlots) {
     EXPECT_EQ(count("Акселерация"), 3u);
     press(2, "Сформировать отчет в PDF");
     ASSERT_EQ(exports.size(), 1u);
-    for (const PlotSeries& s : exports[0].set) EXPECT_EQ(s.points.Size, 0);
+    for (const PlotSeries& s : exports[0].set) EXPECT_EQ(s.size(), 0);
 }
 
 TEST_F(GraphPanel, TenLongRecordingsStayWithinEveryDrawListsVertexBudget) {

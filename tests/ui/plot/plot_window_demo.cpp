@@ -2,8 +2,6 @@
 // draws them: for looking at the plots on a desktop and for the window test's screenshot.
 // Usage: plot_window_demo [seconds]; without a limit it runs until the window is closed.
 #include <GLFW/glfw3.h>
-#include <backends/imgui_impl_glfw.h>
-#include <backends/imgui_impl_opengl2.h>
 #include <imgui.h>
 
 #include <chrono>
@@ -83,24 +81,12 @@ void drawLine(const char* label, const Ring& ring, ImVec4 color) {
 
 int main(int argc, char** argv) {
     const double limit = argc > 1 ? std::atof(argv[1]) : 0.0;
-    glfwSetErrorCallback(reportGlfwError);
-    if (!glfwInit()) {
-        return 1;
-    }
-    GLFWwindow* window = glfwCreateWindow(1280, 720, "Trelvo plot demo", nullptr, nullptr);
+    GLFWwindow* window = startWindow("Trelvo plot demo");
     if (window == nullptr) {
-        glfwTerminate();
         return 1;
     }
-    glfwMakeContextCurrent(window);
-    glfwSwapInterval(1);
-    ImGui::CreateContext();
-    plot::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
-    ImGui::StyleColorsDark();
-    ImGui_ImplGlfw_InitForOpenGL(window, true);
-    ImGui_ImplOpenGL2_Init();
-    if (!loadUiFont(uiFontPath().c_str())) {
+    if (uiFontPath().empty()) {
         std::fprintf(stderr, "no UI font found; using the built-in one\n");
     }
 
@@ -125,9 +111,7 @@ int main(int argc, char** argv) {
                 limit) {
             break;
         }
-        ImGui_ImplOpenGL2_NewFrame();
-        ImGui_ImplGlfw_NewFrame();
-        ImGui::NewFrame();
+        beginFrame();
         int width = 0;
         int height = 0;
         glfwGetFramebufferSize(window, &width, &height);

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <imgui.h>
-
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "datasets/dataset.h"
 
@@ -25,7 +24,7 @@ struct PlotSeries {
     static constexpr std::int32_t capacity = 50000;
 
     std::int32_t offset = 0;
-    ImVector<SeriesPoint> points;
+    std::vector<SeriesPoint> points;
 
     // Reserves room for `capacity` points, so that adding points never allocates. A copy has
     // room for `capacity` points too; a move hands the points over without copying them (a
@@ -38,18 +37,21 @@ struct PlotSeries {
     ~PlotSeries() = default;
 
     void addPoint(float value, float position) {
-        if (points.Size < capacity) {
+        if (size() < capacity) {
             points.push_back(SeriesPoint{value, position});
             return;
         }
-        points[offset] = SeriesPoint{value, position};
+        points[static_cast<std::size_t>(offset)] = SeriesPoint{value, position};
         offset = (offset + 1) % capacity;
     }
 
-    // The point that is `k`-th in time order, k from 0 to points.Size - 1.
+    // The number of points, at most `capacity`.
+    std::int32_t size() const { return static_cast<std::int32_t>(points.size()); }
+
+    // The point that is `k`-th in time order, k from 0 to size() - 1.
     const SeriesPoint& inTimeOrder(int k) const {
         const int index = offset + k;
-        return points[index < points.Size ? index : index - points.Size];
+        return points[static_cast<std::size_t>(index < size() ? index : index - size())];
     }
 };
 
@@ -80,10 +82,5 @@ SeriesSet buildSeries(const DataSet& dataSet);
 
 // Adds the points of sample `i` (1 <= i <= N - 2) to every series of `set`.
 void addSample(SeriesSet& set, const DataSet& dataSet, int i);
-
-// Draws series `series` of `set` as a line 2 pixels wide in `colour` in the current plot, under
-// `label` in the legend: positions across, values up, a full ring in time order. An empty
-// series gives an empty legend entry.
-void drawSeries(const SeriesSet& set, int series, const char* label, ImVec4 colour);
 
 }  // namespace trelvo

@@ -1,4 +1,4 @@
-#include "ui/graph_panels/plot_series.h"
+#include "series/plot_series.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ void expectSeriesOf(const SeriesSet& set, const DataSet& d, std::size_t ref5, st
     const std::size_t n = d.motionSamples.size();
     for (int s = 0; s < seriesCount; ++s) {
         const PlotSeries& series = set[static_cast<std::size_t>(s)];
-        ASSERT_EQ(series.points.Size, static_cast<int>(n - 2)) << "series " << s;
+        ASSERT_EQ(series.size(), static_cast<int>(n - 2)) << "series " << s;
         EXPECT_EQ(series.offset, 0);
         for (std::size_t i = 1; i + 1 < n; ++i) {
             const SeriesPoint& p = series.points[static_cast<int>(i - 1)];
@@ -102,7 +102,7 @@ TEST(PlotSeries, ThreeSamplesGiveOnePointFromSampleOne) {
     const DataSet d = makeRecording(3);
     const SeriesSet set = buildSeries(d);
     for (int s = 0; s < seriesCount - 1; ++s) {
-        ASSERT_EQ(set[static_cast<std::size_t>(s)].points.Size, 1);
+        ASSERT_EQ(set[static_cast<std::size_t>(s)].size(), 1);
         EXPECT_EQ(set[static_cast<std::size_t>(s)].points[0].value, rawValue(d, s, 1));
         EXPECT_EQ(set[static_cast<std::size_t>(s)].points[0].position, 5.0f);
     }
@@ -114,9 +114,9 @@ TEST(PlotSeries, TwoSamplesOrFewerGiveEmptySeriesWithRoomReserved) {
         d.zeroAxes = true;
         const SeriesSet set = buildSeries(d);
         for (const PlotSeries& series : set) {
-            EXPECT_EQ(series.points.Size, 0);
+            EXPECT_EQ(series.size(), 0);
             EXPECT_EQ(series.offset, 0);
-            EXPECT_GE(series.points.Capacity, capacity);
+            EXPECT_GE(series.points.capacity(), static_cast<std::size_t>(capacity));
         }
     }
 }
@@ -146,7 +146,7 @@ TEST(PlotSeries, ARecordingThatFillsTheRingExactlyKeepsOffsetZero) {
     const DataSet d = makeRecording(capacity + 2);
     const SeriesSet set = buildSeries(d);
     for (const PlotSeries& series : set) {
-        ASSERT_EQ(series.points.Size, capacity);
+        ASSERT_EQ(series.size(), capacity);
         EXPECT_EQ(series.offset, 0);
     }
     EXPECT_EQ(set[0].points[0].position, 5.0f);
@@ -158,7 +158,7 @@ TEST(PlotSeries, OneMorePointOverwritesTheOldestAndMovesTheOffset) {
     const SeriesSet set = buildSeries(d);
     for (int s = 0; s < seriesCount; ++s) {
         const PlotSeries& series = set[static_cast<std::size_t>(s)];
-        ASSERT_EQ(series.points.Size, capacity);
+        ASSERT_EQ(series.size(), capacity);
         EXPECT_EQ(series.offset, 1);
         // Index 0 now holds sample capacity + 1, the newest; the oldest is sample 2.
         EXPECT_EQ(series.points[0].position, d.decodedSamples[capacity + 1][Sample::time]);
@@ -175,9 +175,9 @@ TEST(PlotSeries, TheRingWrapsAroundAfterAFullTurn) {
     for (int k = 0; k < 2 * capacity + 7; ++k) {
         series.addPoint(static_cast<float>(k), static_cast<float>(k));
     }
-    EXPECT_EQ(series.points.Size, capacity);
+    EXPECT_EQ(series.size(), capacity);
     EXPECT_EQ(series.offset, 7);
-    EXPECT_GE(series.points.Capacity, capacity);
+    EXPECT_GE(series.points.capacity(), static_cast<std::size_t>(capacity));
     for (int k = 0; k < capacity; ++k) {
         ASSERT_EQ(series.inTimeOrder(k).value, static_cast<float>(capacity + 7 + k));
     }
@@ -193,23 +193,23 @@ TEST(PlotSeries, CopiesKeepRoomForAllPointsAndMovesHandThePointsOver) {
     copies[0] = full;
     copies[1] = PlotSeries(empty[1]);
     for (const PlotSeries& copy : copies) {
-        EXPECT_GE(copy.points.Capacity, capacity);
+        EXPECT_GE(copy.points.capacity(), static_cast<std::size_t>(capacity));
     }
     EXPECT_EQ(copies[0].offset, 3);
     EXPECT_EQ(copies[0].inTimeOrder(0).value, 3.0f);
-    const SeriesPoint* storage = copies[1].points.Data;
+    const SeriesPoint* storage = copies[1].points.data();
     copies[1].addPoint(1.0f, 2.0f);
-    EXPECT_EQ(copies[1].points.Data, storage);  // no reallocation
+    EXPECT_EQ(copies[1].points.data(), storage);  // no reallocation
 
-    const SeriesPoint* held = full.points.Data;
+    const SeriesPoint* held = full.points.data();
     const PlotSeries moved = std::move(full);
-    EXPECT_EQ(moved.points.Data, held);
+    EXPECT_EQ(moved.points.data(), held);
     EXPECT_EQ(moved.offset, 3);
-    EXPECT_EQ(full.points.Size, 0);  // NOLINT(bugprone-use-after-move): the moved-from state
+    EXPECT_EQ(full.size(), 0);  // NOLINT(bugprone-use-after-move): the moved-from state
     EXPECT_EQ(full.offset, 0);
     copies[2] = std::move(copies[0]);
     EXPECT_EQ(copies[2].offset, 3);
-    EXPECT_EQ(copies[0].points.Size, 0);
+    EXPECT_EQ(copies[0].size(), 0);
     EXPECT_EQ(copies[0].offset, 0);
 }
 
@@ -225,7 +225,7 @@ TEST(PlotSeries, ZeroAxesGivesExactZerosAtSampleFiveAndLeavesTheOtherSeries) {
             EXPECT_EQ(r[4].value, 0.0f) << "series " << s;  // point 4 is sample 5
             EXPECT_NE(r[0].value, a[0].value);
         } else {
-            for (int k = 0; k < a.Size; ++k) {
+            for (std::size_t k = 0; k < a.size(); ++k) {
                 ASSERT_EQ(r[k].value, a[k].value) << "series " << s;
             }
         }
@@ -252,7 +252,7 @@ TEST(PlotSeries, ComputedSpeedIsNeverNegative) {
     DataSet d = makeRecording(10);
     d.motionSamples[3][Sample::computedSpeed] = -0.0f;
     const SeriesSet set = buildSeries(d);
-    for (int k = 0; k < set[17].points.Size; ++k) {
+    for (int k = 0; k < set[17].size(); ++k) {
         EXPECT_FALSE(std::signbit(set[17].points[k].value)) << "point " << k;
     }
     EXPECT_EQ(set[17].points[0].value, 1.5f);  // sample 1 has -1.5

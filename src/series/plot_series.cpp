@@ -1,25 +1,16 @@
-#include "ui/graph_panels/plot_series.h"
+#include "series/plot_series.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstring>
-
-#include "ui/plot/plot.h"
 
 namespace trelvo {
 
 PlotSeries::PlotSeries() { points.reserve(capacity); }
 
-// ImVector's own copy frees the room it had and passes a null pointer to memcpy for an empty
-// source, so copies are made here.
 PlotSeries::PlotSeries(const PlotSeries& other) : offset(other.offset) {
-    points.reserve(std::max(capacity, other.points.Size));
-    if (other.points.Size > 0) {
-        points.resize(other.points.Size);
-        std::memcpy(points.Data, other.points.Data,
-                    static_cast<std::size_t>(other.points.Size) * sizeof(SeriesPoint));
-    }
+    points.reserve(std::max<std::size_t>(capacity, other.points.size()));
+    points = other.points;
 }
 
 PlotSeries::PlotSeries(PlotSeries&& other) noexcept : offset(other.offset) {
@@ -35,7 +26,7 @@ PlotSeries& PlotSeries::operator=(const PlotSeries& other) {
 }
 
 PlotSeries& PlotSeries::operator=(PlotSeries&& other) noexcept {
-    ImVector<SeriesPoint> taken;
+    std::vector<SeriesPoint> taken;
     taken.swap(other.points);
     points.swap(taken);
     offset = other.offset;
@@ -125,15 +116,6 @@ SeriesSet buildSeries(const DataSet& dataSet) {
         addSample(set, dataSet, static_cast<int>(i));
     }
     return set;
-}
-
-void drawSeries(const SeriesSet& set, int series, const char* label, ImVec4 colour) {
-    const PlotSeries& line = set[static_cast<std::size_t>(series)];
-    const SeriesPoint* first = line.points.Data;  // null for a series moved from
-    plot::SetNextLineStyle(colour, 2.0f);
-    plot::PlotLine(label, first != nullptr ? &first->position : nullptr,
-                   first != nullptr ? &first->value : nullptr, line.points.Size,
-                   plot::LineFlags_None, line.offset, static_cast<int>(sizeof(SeriesPoint)));
 }
 
 }  // namespace trelvo

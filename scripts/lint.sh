@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The conventions a tool checks, on every C and C++ file of src/, tools/, tests/ and bench/:
+# the layout of .clang-format (clang-format --dry-run) and the checks of .clang-tidy
+# (clang-tidy, headers through the files that include them). Any finding fails.
+# Usage: scripts/lint.sh [BUILD_DIR]  (a configured build folder with compile_commands.json;
+# default build). JOBS sets the number of clang-tidy processes (default: the cores).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+jobs=${JOBS:-$(nproc)}
+
+mapfile -t files < <(find src tools tests bench -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort)
+echo "clang-format: ${#files[@]} files"
+clang-format --dry-run -Werror "${files[@]}"
+
+[ -f "$build/compile_commands.json" ] || {
+  echo "lint: no $build/compile_commands.json; configure the build first" >&2
+  exit 1
+}
+# Every source file that the build compiles is checked. Sources that this build leaves out
+# (the fuzz programs, built only with TRELVO_FUZZ) are named, not guessed at.
+mapfile -t compiled < <(python3 -c '
+import json, os, sys
+for entry in json.load(open(sys.argv[1])):
+    print(os.path.realpath(os.path.join(entry["directory"], entry["file"])))
+' "$build/compile_commands.json" | sort -u)
+sources=()
+skipped=()
+for f in "${files[@]}"; do
+  case $f in *.h) continue ;; esac
+  path=$(realpath "$f")
+  if printf '%s\n' "${compiled[@]}" | grep -qxF "$path"; then
+    sources+=("^$path\$")
+  else
+    skipped+=("$f")
+  fi
+done
+[ ${#skipped[@]} -eq 0 ] || echo "clang-tidy: not compiled by $build, not checked: ${skipped[*]}"
+echo "clang-tidy: ${#sources[@]} files, $jobs at a time"
+run-clang-tidy -quiet -p "$build" -j "$jobs" "${sources[@]}" >"$build/lint.log" 2>&1 || {
+  grep -E -A3 'error:' "$build/lint.log" >&2 || cat "$build/lint.log" >&2
+  echo "lint: clang-tidy found problems (all of its output: $build/lint.log)" >&2
+  exit 1
+}
+echo "lint: clean"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace trelvo {
+
+// A line's colour, each channel from 0 to 1 (an alpha of 2 is drawn opaque).
+struct Rgba {
+    float r, g, b, a;
+};
+
+// One line of a chart: the series it draws, its legend label and its colour.
+struct PlotLineSpec {
+    int series;
+    const char* label;
+    Rgba colour;
+};
+
+// One chart: the tab of a recording's graph panel that shows it, its title, the format of
+// the value axis's tick labels in the panel, what the value axis measures and in which
+// unit (written out on the report's charts), and its lines.
+struct PlotTabSpec {
+    const char* tabLabel;
+    const char* plotTitle;
+    const char* yFormat;
+    const char* valueTitle;
+    const char* valueUnit;
+    std::vector<PlotLineSpec> lines;
+};
+
+// The four charts in their order: accelerations with the computed and the reported speed,
+// angular rates, tilts, and the sound level. The graph panel and the report draw these.
+const std::vector<PlotTabSpec>& plotTabs();
+
+// The value axis's title as the report writes it: "quantity, unit".
+std::string valueAxisLabel(const PlotTabSpec& chart);
+
+}  // namespace trelvo

@@ -1,0 +1,16 @@
+#include "ui/graph_panels/draw_series.h"
+
+#include "ui/plot/plot.h"
+
+namespace trelvo {
+
+void drawSeries(const SeriesSet& set, int series, const char* label, ImVec4 colour) {
+    const PlotSeries& line = set[static_cast<std::size_t>(series)];
+    const SeriesPoint* first = line.points.data();  // null for a series moved from
+    plot::SetNextLineStyle(colour, 2.0f);
+    plot::PlotLine(label, first != nullptr ? &first->position : nullptr,
+                   first != nullptr ? &first->value : nullptr, line.size(), plot::LineFlags_None,
+                   line.offset, static_cast<int>(sizeof(SeriesPoint)));
+}
+
+}  // namespace trelvo

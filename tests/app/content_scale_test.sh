@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The interface follows the screen's content scale, in the real window under Xvfb: with
+# "Xft.dpi: 192" in the display's resources (content scale 2) the text is drawn twice as tall
+# as at the default 96 dpi, and so are the buttons around it.
+# Arguments: the trelvo program, the x11_close program, the folder for screenshots.
+set -euo pipefail
+trelvo=$1
+x11_close=$2
+artifacts=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$artifacts"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cat >"$work/session.sh" <<'SESSION'
+#!/usr/bin/env bash
+set -euo pipefail
+trelvo=$1; x11_close=$2; work=$3; artifacts=$4
+fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null; exit 1; }
+# Starts trelvo, takes a screenshot of its window into $1, closes it.
+shoot() {
+  "$trelvo" >/dev/null 2>"$work/err.txt" &
+  pid=$!
+  win=$(timeout 30 xdotool search --sync --name '^Trelvo - ' | head -n 1)
+  [ -n "$win" ] || fail "no window"
+  sleep 1.5
+  import -window root -crop 1280x720+0+0 "$1"
+  "$x11_close" "$win"
+  wait "$pid" || fail "exit status $?"
+}
+shoot "$work/scale1.png"
+echo 'Xft.dpi: 192' | xrdb -nocpp -merge
+shoot "$work/scale2.png"
+SESSION
+chmod +x "$work/session.sh"
+# -noreset: the server would otherwise reset when its last client leaves, losing the
+# resources between xrdb and trelvo.
+GSETTINGS_BACKEND=memory xvfb-run -a -s "-noreset -screen 0 1600x900x24" \
+  "$work/session.sh" "$trelvo" "$x11_close" "$work" "$artifacts" || fail "the session failed"
+cp "$work/scale2.png" "$artifacts/content_scale-2.png"
+
+# The height of the first band of rows, from the top of the window, that holds text: the
+# title "Trelvo", drawn in white on the title bar.
+title_height() {
+  convert "$1" -crop 300x120+0+0 +repage -fuzz 25% -fill black +opaque white \
+    -fill white -opaque white txt:- |
+    awk -F'[,:]' '/#FFFFFF/ { row[$2] = 1 }
+      END { for (y = 0; y < 120 && !(y in row); y++) {}
+            top = y; for (; y < 120 && (y in row); y++) {}
+            print y - top }'
+}
+h1=$(title_height "$work/scale1.png")
+h2=$(title_height "$work/scale2.png")
+echo "title text height: $h1 px at scale 1, $h2 px at scale 2"
+[ "$h1" -ge 8 ] || fail "no title text found at scale 1 ($h1 px)"
+# Twice as tall, give or take a pixel of rounding at each edge.
+[ $((2 * h1 - 2)) -le "$h2" ] && [ "$h2" -le $((2 * h1 + 2)) ] ||
+  fail "the text at scale 2 is $h2 px tall, at scale 1 $h1 px"
+echo "content scale: text twice as tall at scale 2"

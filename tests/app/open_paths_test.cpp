@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "device/device_fixture.h"
+
+namespace trelvo {
+namespace {
+
+using test::record;
+using test::TempDir;
+
+// Paths from outside, as the device tab takes them: folders chosen, files opened, in order.
+struct OpenPaths : ::testing::Test {
+    TempDir dir;
+    DeviceTabState state;
+    DataSetList dataSets;
+
+    std::string recordingFile(const std::string& name, std::size_t records) {
+        std::vector<std::uint8_t> bytes;
+        for (std::size_t i = 0; i < records; ++i) {
+            const auto r = record({{5, 0x08}, {36, 15}});
+            bytes.insert(bytes.end(), r.begin(), r.end());
+        }
+        return dir.write(name, bytes);
+    }
+};
+
+TEST_F(OpenPaths, OpensFilesAndChoosesFoldersInTheOrderGiven) {
+    const std::string a = recordingFile("A.DAT", 2);
+    const std::string b = recordingFile("B.DAT", 3);
+    const std::string rides = (dir.path() / "rides").string();
+    std::filesystem::create_directory(rides);
+
+    testing::internal::CaptureStdout();
+    openPaths({a, rides, b, a}, state, dataSets);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), rides + " - VAR - PATH\n");
+
+    ASSERT_EQ(dataSets.size(), 3u);
+    EXPECT_EQ(dataSets[0].filePath, a);
+    EXPECT_EQ(dataSets[1].filePath, b);
+    EXPECT_EQ(dataSets[2].filePath, a);
+    EXPECT_EQ(dataSets[1].decodedSamples.size(), 3u);
+    EXPECT_EQ(state.selectedFolder, rides);
+    EXPECT_TRUE(state.folderChosen);
+    EXPECT_EQ(state.selectedFile, a);  // the last file opened, as after a click on it
+    EXPECT_TRUE(state.fileLoaded);
+}
+
+TEST_F(OpenPaths, AFolderAfterTheFilesHidesTheReopenRowAsTheDialogDoes) {
+    testing::internal::CaptureStdout();
+    openPaths({recordingFile("A.DAT", 1), dir.path().string()}, state, dataSets);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(dataSets.size(), 1u);
+    EXPECT_FALSE(state.fileLoaded);
+}
+
+TEST_F(OpenPaths, AMissingPathIsNamedOnStandardErrorAndSkipped) {
+    const std::string missing = (dir.path() / "gone.DAT").string();
+    const std::string a = recordingFile("A.DAT", 1);
+    testing::internal::CaptureStderr();
+    openPaths({missing, a}, state, dataSets);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "trelvo: " + missing + ": No such file or directory\n");
+    ASSERT_EQ(dataSets.size(), 1u);
+    EXPECT_EQ(dataSets[0].filePath, a);
+    EXPECT_FALSE(state.folderChosen);
+}
+
+}  // namespace
+}  // namespace trelvo

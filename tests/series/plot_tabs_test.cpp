@@ -1,0 +1,30 @@
+#include "series/plot_tabs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "series/plot_series.h"
+
+namespace trelvo {
+namespace {
+
+// The graph panel and the report both walk this table: every chart must name its value axis
+// and draw only series that a set has.
+TEST(PlotTabs, EveryChartNamesItsValueAxisAndDrawsSeriesOfTheSet) {
+    ASSERT_EQ(plotTabs().size(), 4u);
+    for (const PlotTabSpec& chart : plotTabs()) {
+        ASSERT_NE(chart.valueTitle, nullptr) << chart.plotTitle;
+        ASSERT_NE(chart.valueUnit, nullptr) << chart.plotTitle;
+        EXPECT_FALSE(chart.lines.empty()) << chart.plotTitle;
+        for (const PlotLineSpec& line : chart.lines) {
+            EXPECT_GE(line.series, 0) << line.label;
+            EXPECT_LT(line.series, seriesCount) << line.label;
+        }
+    }
+    EXPECT_EQ(valueAxisLabel(plotTabs()[3]), "Уровень звука, дБ");
+    EXPECT_EQ(plotTabs()[0].lines[3].series, series::computedSpeed);
+}
+
+}  // namespace
+}  // namespace trelvo

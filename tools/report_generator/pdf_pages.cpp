@@ -1,0 +1,175 @@
+#include "report_generator/pdf_pages.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "report_generator/chart_geometry.h"
+#include "report_generator/key_figures.h"
+#include "report_generator/pdf_chart.h"
+#include "report_generator/pdf_text.h"
+#include "series/plot_tabs.h"
+
+namespace trelvo::reportgen {
+
+namespace {
+
+// A4 in points, and the margins.
+constexpr double pageWidth = 595.276;
+constexpr double pageHeight = 841.89;
+constexpr double margin = 42.0;
+constexpr double contentWidth = pageWidth - 2 * margin;
+
+std::string localDateTime(std::time_t t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[64];
+    std::strftime(text, sizeof text, "%d.%m.%Y %H:%M:%S", &local);
+    return text;
+}
+
+double titleBlock(Text& text, cairo_t* cr, const ReportData& data, const ReportInfo& info,
+                  double y) {
+    y += text.draw("Отчёт по записи СОРК-1", margin, y, 18.0, Align::left, black, true) + 8;
+    const std::pair<std::string, std::string> rows[] = {
+        {"Дата и время создания", localDateTime(info.created)},
+        {"Число отсчётов", formatNumber(static_cast<double>(data.pointCount()), 0)},
+        {"Горизонтальная ось", data.byHeight ? "высота кабины, м" : "время, мс"},
+        {"Файл данных", info.sourceName},
+    };
+    double labelWidth = 0;
+    for (const auto& row : rows) {
+        labelWidth = std::max(labelWidth, text.measure(row.first + ":", 10.0).first);
+    }
+    for (const auto& row : rows) {
+        text.draw(row.first + ":", margin, y, 10.0, Align::left, grey);
+        y += text.draw(row.second, margin + labelWidth + 8, y, 10.0) + 3;
+    }
+    y += 6;
+    hline(cr, margin, pageWidth - margin, y, 0.8, black);
+    return y + 12;
+}
+
+void footer(Text& text, int page, int pages) {
+    text.draw("Trelvo · страница " + std::to_string(page) + " из " + std::to_string(pages),
+              pageWidth - margin, pageHeight - margin + 14, 7.5, Align::right, grey);
+}
+
+void figuresTable(cairo_t* cr, Text& text, const ReportData& data, double y) {
+    y += text.draw("Основные показатели", margin, y, 12.0, Align::left, black, true) + 8;
+
+    const KeyFigures f = keyFigures(data);
+    const std::string where = data.byHeight ? "Высота, м" : "Время, мс";
+    const int whereDecimals = data.byHeight ? 1 : 0;
+    struct Row {
+        std::string what, value, at;
+    };
+    std::vector<Row> rows;
+    auto extreme = [&](const std::string& what, const std::optional<SeriesRange>& r, bool highest,
+                       int decimals, const std::string& unit) {
+        if (!r) {
+            rows.push_back({what, "нет данных", ""});
+            return;
+        }
+        const Extreme& e = highest ? r->highest : r->lowest;
+        rows.push_back({what, formatNumber(e.value, decimals) + " " + unit,
+                        formatNumber(e.position, whereDecimals)});
+    };
+    extreme("Наибольшая расчётная скорость кабины", f.computedSpeed, true, 2, "м/с");
+    extreme("Наибольшая скорость по данным станции управления", f.stationSpeed, true, 1, "м/с");
+    const char* axes[] = {"X", "Z", "Y"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = std::string("Сглаженное ускорение ") + axes[i];
+        extreme(name + ", наименьшее", f.acceleration[i], false, 3, "м/с²");
+        extreme(name + ", наибольшее", f.acceleration[i], true, 3, "м/с²");
+    }
+    if (f.positions) {
+        rows.push_back({data.byHeight ? "Диапазон высоты" : "Диапазон времени",
+                        formatNumber(f.positions->lowest.value, whereDecimals) + " … " +
+                            formatNumber(f.positions->highest.value, whereDecimals) +
+                            (data.byHeight ? " м" : " мс"),
+                        ""});
+    }
+
+    const double size = 9.0, pad = 4.0;
+    const double c0 = margin, c1 = margin + contentWidth * 0.56, c2 = margin + contentWidth * 0.78;
+    const double rowHeight = text.measure("Вр", size).second + 2 * pad;
+
+    cairo_rectangle(cr, margin, y, contentWidth, rowHeight);
+    cairo_set_source_rgb(cr, 0.92, 0.92, 0.92);
+    cairo_fill(cr);
+    text.draw("Показатель", c0 + pad, y + pad, size, Align::left, black, true);
+    text.draw("Значение", c1 + pad, y + pad, size, Align::left, black, true);
+    text.draw(where, c2 + pad, y + pad, size, Align::left, black, true);
+    hline(cr, margin, pageWidth - margin, y, 0.8, black);
+    y += rowHeight;
+    hline(cr, margin, pageWidth - margin, y, 0.6, black);
+    for (const Row& row : rows) {
+        text.draw(row.what, c0 + pad, y + pad, size);
+        text.draw(row.value, c1 + pad, y + pad, size);
+        text.draw(row.at, c2 + pad, y + pad, size);
+        y += rowHeight;
+        hline(cr, margin, pageWidth - margin, y, 0.3, grey);
+    }
+    hline(cr, margin, pageWidth - margin, y, 0.8, black);
+}
+
+cairo_status_t writeToStream(void* closure, const unsigned char* bytes, unsigned int length) {
+    auto* out = static_cast<std::ostream*>(closure);
+    out->write(reinterpret_cast<const char*>(bytes), length);
+    return *out ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+}  // namespace
+
+bool writeReportPdf(const ReportData& data, const ReportInfo& info, std::ostream& out,
+                    std::string& error) {
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_pdf_surface_create_for_stream(writeToStream, &out, pageWidth, pageHeight),
+        cairo_surface_destroy);
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
+                                   "Отчёт по записи СОРК-1");
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Trelvo");
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()),
+                                                               cairo_destroy);
+    cairo_t* cr = context.get();
+    {
+        Text text(cr);
+        const std::vector<PlotTabSpec>& charts = plotTabs();
+        constexpr int pages = 2;
+
+        // Page 1: the title block, the accelerations with the speeds, the angular rates.
+        double y = titleBlock(text, cr, data, info, margin);
+        const double firstHeight = (pageHeight - margin - y - 16) / 2;
+        drawChart(cr, text, charts[0], data, {margin, y, contentWidth, firstHeight});
+        drawChart(cr, text, charts[1], data,
+                  {margin, y + firstHeight + 16, contentWidth, firstHeight});
+        footer(text, 1, pages);
+        cairo_show_page(cr);
+
+        // Page 2: the tilts, the sound level and the key figures.
+        constexpr double chartHeight = 245.0;
+        y = margin;
+        drawChart(cr, text, charts[2], data, {margin, y, contentWidth, chartHeight});
+        y += chartHeight + 16;
+        drawChart(cr, text, charts[3], data, {margin, y, contentWidth, chartHeight});
+        y += chartHeight + 22;
+        figuresTable(cr, text, data, y);
+        footer(text, 2, pages);
+        cairo_show_page(cr);
+    }
+    context.reset();
+    cairo_surface_finish(surface.get());
+    const cairo_status_t status = cairo_surface_status(surface.get());
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = std::string("cannot write the PDF: ") + cairo_status_to_string(status);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace trelvo::reportgen

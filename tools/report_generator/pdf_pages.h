@@ -1,0 +1,24 @@
+#pragma once
+
+#include <ctime>
+#include <ostream>
+#include <string>
+
+#include "report_generator/report_data.h"
+
+namespace trelvo::reportgen {
+
+// What the title block says besides the data.
+struct ReportInfo {
+    std::time_t created = 0;  // when the report was made, shown in local time
+    std::string sourceName;   // the report file's name
+};
+
+// Draws the report of `data` as a PDF document onto `out`: a title block, the four charts
+// (accelerations with the two speeds, angular rates, tilts, sound level) and a table of key
+// figures, on A4 pages in vector graphics. False with `error` set when drawing or writing
+// fails.
+bool writeReportPdf(const ReportData& data, const ReportInfo& info, std::ostream& out,
+                    std::string& error);
+
+}  // namespace trelvo::reportgen
