@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -47,8 +48,9 @@ TEST(Spectrum, TwoSinesOneBigOneSmall) {
     EXPECT_NEAR(s.peakAmplitude, 0.4, 0.008);
     double near3 = 0;
     for (std::size_t k = 0; k < s.frequencies.size(); ++k) {
-        if (std::fabs(s.frequencies[k] - 3.0) < 0.2)
+        if (std::fabs(s.frequencies[k] - 3.0) < 0.2) {
             near3 = std::max<double>(near3, s.amplitudes[k]);
+        }
     }
     EXPECT_NEAR(near3, 0.05, 0.002);
 }
