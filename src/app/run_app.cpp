@@ -70,6 +70,7 @@ void presentFrame(GLFWwindow* window) {
     glClearColor(0.45f, 0.55f, 0.60f, 1.00f);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    servePlotCaptures(ImGui::GetIO().DisplayFramebufferScale, displayHeight);
     glfwMakeContextCurrent(window);
     glfwSwapBuffers(window);
 }

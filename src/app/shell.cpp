@@ -1,13 +1,18 @@
 #include "app/shell.h"
 
+#include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <system_error>
 
 #include "platform/font_lookup.h"
+#include "platform/png_file.h"
+#include "platform/save_dialog.h"
 #include "report/report_export.h"
 #include "ui/device_tab/device_tab.h"
 #include "ui/graph_panels/graph_panel.h"
+#include "ui/plot/plot.h"
 
 namespace trelvo {
 
@@ -17,6 +22,7 @@ bool connectChecked = false;
 const ImWchar fontGlyphRanges[] = {
     0x0020, 0x00FF,  // Basic Latin, Latin-1 Supplement
     0x0400, 0x044F,  // Cyrillic capitals and small letters, without U+0450 and on
+    0x2026, 0x2026,  // the ellipsis of menu items that open a dialog
     0,
 };
 
@@ -24,8 +30,14 @@ ShellPanels applicationPanels() {
     ShellPanels panels;
     panels.drawDeviceTab = [] { drawDeviceTab(); };
     panels.drawGraphPanel = [](std::size_t position) {
-        drawGraphPanel(position, [](const SeriesSet& set, const std::string& fileName,
-                                    bool byHeight) { exportReport(set, fileName, byHeight); });
+        drawGraphPanel(
+            position,
+            [](const SeriesSet& set, const std::string& fileName, bool byHeight) {
+                exportReport(set, fileName, byHeight);
+            },
+            [](const std::string& suggestedName) {
+                return platform::chooseSaveFile("Сохранить график", suggestedName);
+            });
     };
     return panels;
 }
@@ -41,6 +53,7 @@ void drawMainPanel(const ShellPanels& panels, DataSetList& dataSets,
             if (ImGui::BeginMenu("СОРК-1")) {
                 ImGui::MenuItem("Выбрать файлы", nullptr, &chooseFilesChecked);
                 ImGui::MenuItem("Подключится", nullptr, &connectChecked);
+                ImGui::MenuItem("Общая ось времени", nullptr, &sharedTimeAxisChecked);
                 ImGui::Separator();
                 ImGui::EndMenu();
             }
@@ -61,6 +74,21 @@ void drawMainPanel(const ShellPanels& panels, DataSetList& dataSets,
         ImGui::SetWindowSize(size);
     }
     ImGui::End();
+}
+
+void servePlotCaptures(ImVec2 framebufferScale, int framebufferHeight) {
+    for (plot::PlotCapture& capture : plot::TakeCaptures()) {
+        const auto x = static_cast<int>(std::lround(capture.min.x * framebufferScale.x));
+        const auto y = static_cast<int>(std::lround(capture.min.y * framebufferScale.y));
+        const auto right = static_cast<int>(std::lround(capture.max.x * framebufferScale.x));
+        const auto bottom = static_cast<int>(std::lround(capture.max.y * framebufferScale.y));
+        std::string error;
+        platform::saveFramebufferPng(x, y, right - x, bottom - y, framebufferHeight, capture.path,
+                                     error);
+        if (capture.done) {
+            capture.done(error);
+        }
+    }
 }
 
 bool loadUiFont(const char* fontPath, float pixels) {

@@ -17,8 +17,8 @@ namespace trelvo {
 extern bool chooseFilesChecked;
 extern bool connectChecked;
 
-// The glyphs loaded from the font: Basic Latin, Latin-1 and the Cyrillic capitals and
-// small letters U+0400..U+044F; zero-terminated pairs of inclusive ranges.
+// The glyphs loaded from the font: Basic Latin, Latin-1, the Cyrillic capitals and small
+// letters U+0400..U+044F and the ellipsis; zero-terminated pairs of inclusive ranges.
 extern const ImWchar fontGlyphRanges[];
 
 // What the main panel draws inside the device tab.
@@ -35,6 +35,12 @@ ShellPanels applicationPanels();
 // bar. `framebufferSize` is asked for once per frame, after the panel has been placed.
 void drawMainPanel(const ShellPanels& panels, DataSetList& dataSets,
                    const std::function<ImVec2()>& framebufferSize);
+
+// Writes the pictures of plots asked for in this frame (plot::CaptureNextPlot) from the
+// current OpenGL framebuffer, of `framebufferHeight` rows and `framebufferScale` pixels per
+// display unit, and tells each its outcome. Call it once the frame is rendered, before the
+// buffers are swapped.
+void servePlotCaptures(ImVec2 framebufferScale, int framebufferHeight);
 
 // The height of the UI font on a screen of content scale 1.
 constexpr float uiFontPixels = 14.0f;

@@ -8,7 +8,7 @@
 #else
 #include <gtk/gtk.h>
 
-#include <clocale>
+#include "platform/gtk_start.h"
 #endif
 
 namespace trelvo::platform {
@@ -48,23 +48,6 @@ std::string chooseFolder() {
 }
 
 #else
-
-namespace {
-
-// Starts GTK on first use; false for good when it cannot (no display).
-bool gtkStarted() {
-    static const bool started = [] {
-        // GTK sets the process locale from the environment as it starts. Numbers that Trelvo
-        // formats through the C library keep the decimal point they had before.
-        const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
-        const bool ok = gtk_init_check(nullptr, nullptr) != FALSE;
-        std::setlocale(LC_NUMERIC, numeric.c_str());
-        return ok;
-    }();
-    return started;
-}
-
-}  // namespace
 
 std::string chooseFolder() {
     if (!gtkStarted()) {

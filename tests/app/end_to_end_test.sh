@@ -41,23 +41,9 @@ win=$(timeout 30 xdotool search --sync --name '^Trelvo - ' | head -n 1)
 [ -n "$win" ] || fail "no window"
 sleep 1
 
-# The folder button, then the dialog: leave "Recent", type the folder, choose it.
-click 60 82
-dialog=$(timeout 30 xdotool search --sync --name 'Выберите папку в котором храняться файлы .DAT' | head -n 1)
-[ -n "$dialog" ] || fail "no folder dialog"
-sleep 1
-xdotool windowfocus --sync "$dialog"
-xdotool key alt+Home; sleep 1
-xdotool key ctrl+l; sleep 0.5
-xdotool type --delay 50 "$work/rec/"; sleep 1
-xdotool key Delete; sleep 0.3
-xdotool key alt+Cyrillic_ve
-waitfor '! xdotool search --name "Выберите папку в котором" >/dev/null' || fail "the dialog stayed open"
-sleep 1
-
-# The drop-down lists the folder's one entry; a press opens it and its plots appear.
-click 500 82
-click 200 110
+# The folder button and the real dialog; the drop-down lists the folder's one entry, a
+# press opens it and its plots appear.
+open_first_recording "$work/rec/"
 waitfor '[ "$(pixels "#00FF00")" -gt 200 ]' || fail "no plot of the recording"
 click 1200 650  # dismiss the drop-down
 sleep 0.5

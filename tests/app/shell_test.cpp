@@ -11,6 +11,7 @@
 #include "device/device_fixture.h"
 #include "support/files.h"
 #include "support/gui_harness.h"
+#include "ui/graph_panels/graph_panel.h"
 
 namespace trelvo {
 namespace {
@@ -41,6 +42,7 @@ struct ShellFixture : ::testing::Test {
 TEST_F(ShellFixture, ChoosingAMenuItemTogglesItsCheckMarkAndNothingElse) {
     chooseFilesChecked = false;
     connectChecked = false;
+    ASSERT_FALSE(sharedTimeAxisChecked) << "off at start";
     frame();
     gui.activate(itemId("Trelvo", {"##menubar", "СОРК-1"}));
     frame();  // the menu opens
@@ -57,6 +59,17 @@ TEST_F(ShellFixture, ChoosingAMenuItemTogglesItsCheckMarkAndNothingElse) {
     frame();
     EXPECT_FALSE(chooseFilesChecked);
     EXPECT_FALSE(connectChecked);
+    EXPECT_FALSE(sharedTimeAxisChecked);
+
+    gui.activate(itemId("Trelvo", {"##menubar", "СОРК-1"}));
+    frame();
+    frame();
+    gui.activate(itemId("##Menu_00", {"Общая ось времени"}));
+    frame();
+    EXPECT_TRUE(sharedTimeAxisChecked);
+    EXPECT_FALSE(chooseFilesChecked);
+    EXPECT_FALSE(connectChecked);
+    sharedTimeAxisChecked = false;
 }
 
 TEST_F(ShellFixture, FillsTheFramebufferFromTheTopLeftCorner) {
@@ -106,8 +119,8 @@ TEST_F(ShellFixture, APanelThatClosesItsEntryLetsTheNextOneWaitAFrame) {
 }
 
 TEST(Font, GlyphTableCoversLatin1AndCyrillicWithoutTheSmallLettersFromU0450) {
-    const std::vector<ImWchar> expected{0x20, 0xFF, 0x400, 0x44F, 0};
-    EXPECT_EQ(std::vector<ImWchar>(fontGlyphRanges, fontGlyphRanges + 5), expected);
+    const std::vector<ImWchar> expected{0x20, 0xFF, 0x400, 0x44F, 0x2026, 0x2026, 0};
+    EXPECT_EQ(std::vector<ImWchar>(fontGlyphRanges, fontGlyphRanges + 7), expected);
 }
 
 // Handed to the library, any of these would stop the program in the atlas build.

@@ -14,4 +14,25 @@ waitfor() {
   done
   return 1
 }
-click() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
+# Clicks at (x, y) with button $3 (1, the left one, by default).
+click() { xdotool mousemove "$1" "$2" click "${3:-1}"; sleep 0.5; }
+
+# Chooses the folder $1 in the real folder dialog (leaving "Recent", typing the folder and
+# pressing the dialog's button), then presses the drop-down's first entry.
+open_first_recording() {
+  click 60 82
+  local dialog
+  dialog=$(timeout 30 xdotool search --sync --name 'Выберите папку в котором храняться файлы .DAT' | head -n 1)
+  [ -n "$dialog" ] || fail "no folder dialog"
+  sleep 1
+  xdotool windowfocus --sync "$dialog"
+  xdotool key alt+Home; sleep 1
+  xdotool key ctrl+l; sleep 0.5
+  xdotool type --delay 50 "$1"; sleep 1
+  xdotool key Delete; sleep 0.3
+  xdotool key alt+Cyrillic_ve
+  waitfor '! xdotool search --name "Выберите папку в котором" >/dev/null' || fail "the dialog stayed open"
+  sleep 1
+  click 500 82
+  click 200 110
+}

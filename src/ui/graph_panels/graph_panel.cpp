@@ -1,41 +1,311 @@
+// The graph panel of a recording.
+//
+//   measuring        the figures between the markers and the spectrum of the visible lines
+//   plot menu        markers, fitting, the spectrum and saving a picture, on a right click
+//   tabs             the four plots, linked along x, with markers and the figures table
+//   spectrum window  the spectra of the lines and their peaks
+//   SeriesCache      the series and the panel state of every open recording
+//   drawGraphPanel   options, buttons, tabs
+
 #include "ui/graph_panels/graph_panel.h"
 
 #include <imgui.h>
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "series/plot_tabs.h"
 #include "ui/graph_panels/draw_series.h"
+#include "ui/plot/axis.h"
 #include "ui/plot/plot.h"
 
 namespace trelvo {
 
+bool sharedTimeAxisChecked = false;
+
 namespace {
 
-void drawTabs(const SeriesSet& set, std::uint64_t build, bool byHeight) {
+// The recorder takes a sample every 10 ms.
+constexpr double kSamplePeriod = 0.01;
+
+constexpr const char* kMarkerLabels[2] = {"A", "B"};
+const ImVec4 kMarkerColours[2] = {ImVec4(1.0f, 0.65f, 0.0f, 1.0f), ImVec4(0.8f, 0.55f, 1.0f, 1.0f)};
+
+bool bothMarkers(const PanelState& state) {
+    return std::isfinite(state.markers[0]) && std::isfinite(state.markers[1]);
+}
+
+// ---- measuring ------------------------------------------------------------------------------
+
+analysis::PointRun runOf(const PlotSeries& series) {
+    if (series.size() == 0) {
+        return {};
+    }
+    const SeriesPoint* points = series.points.data();
+    return {&points->position, &points->value, series.size(), series.offset,
+            static_cast<int>(sizeof(SeriesPoint))};
+}
+
+// The figures of the visible lines of `tab` between the markers, computed again only when
+// the series, the markers or the visible lines have changed since they were last computed.
+void updateFigures(PanelState& state, const SeriesSet& set, std::uint64_t build, int tab,
+                   const std::vector<int>& visible) {
+    if (state.figuresBuild == build && state.figuresTab == tab &&
+        state.figuresMarkers[0] == state.markers[0] &&
+        state.figuresMarkers[1] == state.markers[1] && state.figuresLines == visible) {
+        return;
+    }
+    const PlotTabSpec& spec = plotTabs()[static_cast<std::size_t>(tab)];
+    state.figures.clear();
+    for (const int i : visible) {
+        const PlotLineSpec& line = spec.lines[static_cast<std::size_t>(i)];
+        state.figures.push_back(
+            {line.label, analysis::rangeStats(runOf(set[static_cast<std::size_t>(line.series)]),
+                                              state.markers[0], state.markers[1])});
+    }
+    state.figuresBuild = build;
+    state.figuresTab = tab;
+    state.figuresMarkers[0] = state.markers[0];
+    state.figuresMarkers[1] = state.markers[1];
+    state.figuresLines = visible;
+    ++state.figuresComputed;
+}
+
+// The spectra of the visible lines of `tab` from marker to marker, in time order.
+void computeSpectra(PanelState& state, const DataSet& dataSet, const SeriesSet& set, int tab,
+                    const std::vector<int>& visible) {
+    static std::uint64_t builds = 0;
+    const PlotTabSpec& spec = plotTabs()[static_cast<std::size_t>(tab)];
+    const double low = std::fmin(state.markers[0], state.markers[1]);
+    const double high = std::fmax(state.markers[0], state.markers[1]);
+    state.spectra.clear();
+    std::vector<float> values;
+    for (const int i : visible) {
+        const PlotLineSpec& line = spec.lines[static_cast<std::size_t>(i)];
+        const PlotSeries& series = set[static_cast<std::size_t>(line.series)];
+        values.clear();
+        for (int k = 0; k < series.size(); ++k) {
+            const SeriesPoint& p = series.inTimeOrder(k);
+            if (p.position >= low && p.position <= high) {
+                values.push_back(p.value);
+            }
+        }
+        state.spectra.push_back({line.label, toImVec4(line.colour),
+                                 analysis::amplitudeSpectrum(values, kSamplePeriod)});
+    }
+    state.spectrumOpen = true;
+    state.spectrumTitle = "Спектр - " + dataSet.fileName + " - " + spec.plotTitle;
+    state.spectrumFormat = spec.yFormat;
+    state.spectrumBuild = ++builds;
+}
+
+// A figure as the table shows it: "-" for none.
+std::string figure(double value) {
+    if (!std::isfinite(value)) {
+        return "-";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.5g", value);
+    return text;
+}
+
+// The name offered for a picture of `tab`: the recording's name without its extension and
+// the plot's title, in the working folder.
+std::string pictureName(const DataSet& dataSet, const PlotTabSpec& tab) {
+    std::string name = dataSet.fileName;
+    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) {
+        name.resize(dot);
+    }
+    return name + "-" + tab.plotTitle + ".png";
+}
+
+// ---- plot menu ------------------------------------------------------------------------------
+
+struct TabContext {
+    const DataSet& dataSet;
+    const SeriesSet& set;
+    PanelState& state;
+    const SaveFileChooser& chooseSaveFile;
+    int tab;
+    const std::vector<int>& visible;
+};
+
+void drawPlotMenu(const TabContext& c) {
+    PanelState& state = c.state;
+    double x = 0;
+    if (plot::IsPlotMenuRequested(&x)) {
+        state.menuX = x;
+        ImGui::OpenPopup("plot_menu");
+    }
+    if (!ImGui::BeginPopup("plot_menu")) {
+        return;
+    }
+    for (int m = 0; m < 2; ++m) {
+        const std::string item = std::string("Маркер ") + kMarkerLabels[m];
+        if (ImGui::MenuItem(item.c_str())) {
+            state.markers[m] = state.menuX;
+        }
+    }
+    const bool anyMarker = std::isfinite(state.markers[0]) || std::isfinite(state.markers[1]);
+    if (ImGui::MenuItem("Убрать маркеры", nullptr, false, anyMarker)) {
+        state.markers[0] = state.markers[1] = PanelState::kUnset;
+    }
+    if (ImGui::MenuItem("Показать всё")) {
+        state.fitPending[c.tab] = true;
+    }
+    if (ImGui::MenuItem("Спектр между маркерами", nullptr, false,
+                        !c.dataSet.byHeight && bothMarkers(state))) {
+        computeSpectra(state, c.dataSet, c.set, c.tab, c.visible);
+    }
+    if (ImGui::MenuItem("Сохранить как PNG…", nullptr, false, c.chooseSaveFile != nullptr)) {
+        const std::string path =
+            c.chooseSaveFile(pictureName(c.dataSet, plotTabs()[static_cast<std::size_t>(c.tab)]));
+        if (!path.empty()) {
+            // Taken in the next frame, when the menu has gone.
+            state.captureTab = c.tab;
+            state.capturePath = path;
+        }
+    }
+    ImGui::EndPopup();
+}
+
+// ---- tabs -----------------------------------------------------------------------------------
+
+void drawFigures(const PanelState& state, bool byHeight) {
+    const double span = state.markers[1] - state.markers[0];
+    ImGui::Text("От A до B: %s %s", figure(span).c_str(), byHeight ? "м" : "мс");
+    const ImGuiTableFlags flags =
+        ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit;
+    if (!ImGui::BeginTable("figures", 9, flags)) {
+        return;
+    }
+    for (const char* heading :
+         {"Линия", "A", "B", "B - A", "Мин", "Макс", "Среднее", "СКЗ", "Размах"}) {
+        ImGui::TableSetupColumn(heading);
+    }
+    ImGui::TableHeadersRow();
+    for (const LineFigures& line : state.figures) {
+        const analysis::RangeStats& s = line.stats;
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        ImGui::TextUnformatted(line.label);
+        for (const double value :
+             {s.atA, s.atB, s.difference(), s.min, s.max, s.mean, s.rms, s.peakToPeak()}) {
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(figure(value).c_str());
+        }
+    }
+    ImGui::EndTable();
+}
+
+void drawTabs(const DataSet& dataSet, const SeriesSet& set, std::uint64_t build, PanelState& state,
+              plot::LinkedRange& sharedTime, const SaveFileChooser& chooseSaveFile) {
     if (!ImGui::BeginTabBar("Tabs")) {
         return;
     }
-    for (const PlotTabSpec& tab : plotTabs()) {
+    const bool byHeight = dataSet.byHeight;
+    const bool shared = sharedTimeAxisChecked && !byHeight && !state.byHeight;
+    plot::LinkedRange& link = shared ? sharedTime : state.xRange;
+    const std::vector<PlotTabSpec>& tabs = plotTabs();
+    std::vector<int> visible;
+    for (std::size_t t = 0; t < tabs.size(); ++t) {
+        const PlotTabSpec& tab = tabs[t];
+        const int index = static_cast<int>(t);
         if (!ImGui::BeginTabItem(tab.tabLabel)) {
             continue;
         }
+        plot::SetNextAxisLink(plot::Axis::X1, &link);
+        if (std::exchange(state.fitPending[t], false)) {
+            plot::SetNextAxesToFit();
+        }
+        if (state.captureTab == index) {
+            state.captureTab = -1;
+            plot::CaptureNextPlot(
+                state.capturePath,
+                [picture = state.picture, path = state.capturePath](const std::string& error) {
+                    picture->failed = !error.empty();
+                    picture->text = error.empty() ? "Сохранено: " + path
+                                                  : "Не удалось сохранить " + path + ": " + error;
+                });
+        }
+        visible.clear();
         if (plot::BeginPlot(tab.plotTitle, ImVec2(-1, 0))) {
             plot::SetupAxisFormat(plot::Axis::X1, byHeight ? "%g метры" : "%g мс");
             plot::SetupAxisFormat(plot::Axis::Y1, tab.yFormat);
             plot::SetAxes(plot::Axis::X1, plot::Axis::Y1);
-            for (const PlotLineSpec& line : tab.lines) {
+            for (int m = 0; m < 2; ++m) {
+                plot::SetupMarker(kMarkerLabels[m], &state.markers[m], kMarkerColours[m]);
+            }
+            for (std::size_t i = 0; i < tab.lines.size(); ++i) {
+                const PlotLineSpec& line = tab.lines[i];
+                if (!plot::IsLineHidden(line.label)) {
+                    visible.push_back(static_cast<int>(i));
+                }
                 plot::SetNextLineDataId(build * seriesCount + static_cast<unsigned>(line.series));
                 drawSeries(set, line.series, line.label, toImVec4(line.colour));
             }
             plot::EndPlot();
+            if (shared) {
+                state.xRange = sharedTime;
+            }
+            drawPlotMenu({dataSet, set, state, chooseSaveFile, index, visible});
+            if (!state.picture->text.empty()) {
+                const ImVec4 colour = state.picture->failed
+                                          ? ImVec4(1.0f, 0.4f, 0.4f, 1.0f)
+                                          : ImGui::GetStyleColorVec4(ImGuiCol_Text);
+                ImGui::TextColored(colour, "%s", state.picture->text.c_str());
+            }
+            if (bothMarkers(state)) {
+                updateFigures(state, set, build, index, visible);
+                drawFigures(state, byHeight);
+            }
         }
         ImGui::EndTabItem();
     }
     ImGui::EndTabBar();
 }
 
+// ---- spectrum window ------------------------------------------------------------------------
+
+void drawSpectrumWindow(PanelState& state, const void* identity) {
+    if (!state.spectrumOpen) {
+        return;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "###spectrum%p", identity);
+    ImGui::SetNextWindowSize(ImVec2(640, 440), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin((state.spectrumTitle + name).c_str(), &state.spectrumOpen)) {
+        const float listHeight =
+            ImGui::GetTextLineHeightWithSpacing() * static_cast<float>(state.spectra.size() + 1);
+        if (plot::BeginPlot("##spectrum", ImVec2(-1, -listHeight))) {
+            plot::SetupAxisFormat(plot::Axis::X1, "%g Гц");
+            plot::SetupAxisFormat(plot::Axis::Y1, state.spectrumFormat.c_str());
+            plot::SetAxes(plot::Axis::X1, plot::Axis::Y1);
+            for (std::size_t i = 0; i < state.spectra.size(); ++i) {
+                const SpectrumLine& line = state.spectra[i];
+                plot::SetNextLineStyle(line.colour, 2.0f);
+                plot::SetNextLineDataId(state.spectrumBuild * 8 + i + 1);
+                plot::PlotLine(line.label, line.spectrum.frequencies.data(),
+                               line.spectrum.amplitudes.data(),
+                               static_cast<int>(line.spectrum.frequencies.size()));
+            }
+            plot::EndPlot();
+        }
+        for (const SpectrumLine& line : state.spectra) {
+            const std::string peak =
+                plot::formatValue(state.spectrumFormat.c_str(), line.spectrum.peakAmplitude);
+            ImGui::Text("%s: пик %.3g Гц, %s", line.label, line.spectrum.peakFrequency,
+                        peak.c_str());
+        }
+    }
+    ImGui::End();
+}
+
 }  // namespace
+
+// ---- SeriesCache ----------------------------------------------------------------------------
 
 struct SeriesCache::Entry {
     const Sample* decoded = nullptr;
@@ -86,15 +356,43 @@ void SeriesCache::erase(std::size_t position) {
     if (position < entries_.size()) {
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
     }
+    if (position < panels_.size()) {
+        panels_.erase(panels_.begin() + static_cast<std::ptrdiff_t>(position));
+    }
 }
 
+PanelState& SeriesCache::panelFor(std::size_t position) {
+    if (panels_.size() <= position) {
+        panels_.resize(position + 1);
+    }
+    if (!panels_[position]) {
+        panels_[position] = std::make_unique<PanelState>();
+    }
+    return *panels_[position];
+}
+
+// ---- drawGraphPanel -------------------------------------------------------------------------
+
 void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
-                    const ReportExporter& exportReport) {
+                    const ReportExporter& exportReport, const SaveFileChooser& chooseSaveFile) {
     DataSet& dataSet = list[position];
     ImGui::PushID(dataSet.index);
     // Built from the options as they stand before this frame's checkboxes: a change shows
     // in the points from the next frame on.
     const SeriesSet& set = cache.seriesFor(list, position);
+    PanelState& state = cache.panelFor(position);
+    if (state.axisKnown && state.byHeight != dataSet.byHeight) {
+        // The points now run along the other axis: every plot fits them afresh, and the
+        // markers, given in the other axis's unit, go.
+        state.xRange = {};
+        for (bool& fit : state.fitPending) {
+            fit = true;
+        }
+        state.markers[0] = state.markers[1] = PanelState::kUnset;
+        state.spectrumOpen = false;
+    }
+    state.axisKnown = true;
+    state.byHeight = dataSet.byHeight;
 
     ImGui::Checkbox("Привести все Оси к нулю", &dataSet.zeroAxes);
     ImGui::Checkbox(dataSet.byHeight ? "Данные по ВРЕМЕНИ" : "Данные по ВЫСОТЕ", &dataSet.byHeight);
@@ -110,13 +408,15 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
     }
     ImGui::Separator();
     ImGui::Text("Графики:");
-    drawTabs(set, cache.buildOf(position), dataSet.byHeight);
+    drawTabs(dataSet, set, cache.buildOf(position), state, cache.sharedTimeRange(), chooseSaveFile);
+    drawSpectrumWindow(state, &state);
     ImGui::PopID();
 }
 
-void drawGraphPanel(std::size_t position, const ReportExporter& exportReport) {
+void drawGraphPanel(std::size_t position, const ReportExporter& exportReport,
+                    const SaveFileChooser& chooseSaveFile) {
     static SeriesCache cache;
-    drawGraphPanel(openDataSets(), position, cache, exportReport);
+    drawGraphPanel(openDataSets(), position, cache, exportReport, chooseSaveFile);
 }
 
 }  // namespace trelvo

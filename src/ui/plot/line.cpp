@@ -455,6 +455,72 @@ void includeLine(const LineSource& line, Extents& x, Extents& y) {
     });
 }
 
+bool positionsNondecreasing(const LineSource& line) {
+    float last = -std::numeric_limits<float>::infinity();
+    for (int i = 0; i < line.count; ++i) {
+        const float x = line.x(i);
+        if (std::isfinite(x)) {
+            if (x < last) {
+                return false;
+            }
+            last = x;
+        }
+    }
+    return true;
+}
+
+int nearestPoint(const LineSource& line, double x) {
+    const auto finiteX = [&](int i) { return std::isfinite(line.x(i)); };
+    const auto drawn = [&](int i) { return finiteX(i) && std::isfinite(line.y(i)); };
+    // Every finite x before `low` is below `x`, every finite x from `high` on is not.
+    int low = 0;
+    int high = line.count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        int probe = middle;
+        while (probe < high && !finiteX(probe)) {
+            ++probe;
+        }
+        if (probe == high) {
+            high = middle;
+        } else if (line.x(probe) < x) {
+            low = probe + 1;
+        } else {
+            high = middle;
+        }
+    }
+    int after = low;
+    while (after < line.count && !drawn(after)) {
+        ++after;
+    }
+    int before = low - 1;
+    while (before >= 0 && !drawn(before)) {
+        --before;
+    }
+    if (after == line.count) {
+        return before;
+    }
+    if (before < 0) {
+        return after;
+    }
+    return x - line.x(before) <= line.x(after) - x ? before : after;
+}
+
+int nearestDrawnPoint(const Polyline& line, ImVec2 at) {
+    int best = -1;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0; i < line.points.size(); ++i) {
+        const float dx = line.points[i].x - at.x;
+        const float dy = line.points[i].y - at.y;
+        const float distance = dx * dx + dy * dy;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
 void decimateLine(const LineSource& line, const LineView& view, Polyline& out) {
     ColumnReducer(line, view, 1.0, out).run();
 }

@@ -34,6 +34,14 @@ private:
     }
 };
 
+// Whether the finite x values of `line` never decrease from point to point.
+bool positionsNondecreasing(const LineSource& line);
+
+// The point of `line` whose x is nearest to `x` among those with a finite x and y, the
+// earlier one on a tie; -1 when there is none. The finite x values must never decrease: the
+// point is found by binary search, stepping over runs of non-finite values.
+int nearestPoint(const LineSource& line, double x);
+
 // Adds every point of `line` whose x and y are both finite to the extents.
 void includeLine(const LineSource& line, Extents& x, Extents& y);
 
@@ -50,6 +58,9 @@ struct Polyline {
         return segment == 0 ? 0 : segmentEnds[segment - 1];
     }
 };
+
+// The index of the point of `line` nearest to `at` on the screen; -1 when it has none.
+int nearestDrawnPoint(const Polyline& line, ImVec2 at);
 
 // The screen area a line is drawn into and how values map onto it.
 struct LineView {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ui/plot/line.h"
@@ -33,6 +34,7 @@ constexpr float kTickLength = 4.0f;     // tick marks, outside the plot area
 constexpr float kLegendInset = 6.0f;    // legend from the plot area's corner
 constexpr float kLegendPadding = 5.0f;  // inside the legend box
 constexpr float kMinBoxPixels = 4.0f;   // a box zoom shorter than this on an axis keeps its range
+constexpr float kMarkerGrab = 5.0f;     // a marker is grabbed this many pixels either side of it
 constexpr float kDefaultWidth = 400.0f;
 constexpr float kDefaultHeight = 300.0f;
 
@@ -58,6 +60,13 @@ struct Item {
     ImU32 color = 0;
     bool hidden = false;
     int lines = 0;  // lines given under this label so far in the frame
+};
+
+// A marker given with SetupMarker in the current frame.
+struct Marker {
+    std::string label;
+    double* x = nullptr;
+    ImU32 color = 0;
 };
 
 // A line waiting to be drawn at EndPlot: its points are those kept in the plot's line cache
@@ -94,6 +103,21 @@ struct Context {
     std::size_t lineCount = 0;
     Extents fitX;
     Extents fitY;
+    std::vector<Marker> markers;
+    LinkedRange* links[2] = {};
+    bool capturing = false;  // the plot is being captured: no mouse tracker
+    PlotCapture capture;
+    bool tracking = false;       // the mouse tracker is shown in this frame
+    PlotState* ended = nullptr;  // the plot ended last
+
+    // What the calls before BeginPlot asked of the next plot.
+    LinkedRange* nextLinks[2] = {};
+    bool nextLimitsSet[2] = {};
+    Range nextLimits[2];
+    bool nextFit = false;
+    bool nextCapture = false;
+    PlotCapture nextCaptureRequest;
+    std::vector<PlotCapture> captures;
 
     bool nextColorSet = false;
     ImU32 nextColor = 0;
@@ -132,6 +156,20 @@ int axesUnder(const PlotState& plot, ImVec2 mouse) {
     return kNoAxis;
 }
 
+// The marker within grabbing distance of the screen x `mouse`, the nearest one; -1 if none.
+int markerAt(const Context& ctx, const AxisMap& xMap, float mouse) {
+    int found = -1;
+    double best = kMarkerGrab;
+    for (std::size_t i = 0; i < ctx.markers.size(); ++i) {
+        const double distance = std::fabs(xMap.toPixel(*ctx.markers[i].x) - mouse);
+        if (distance <= best) {
+            best = distance;
+            found = static_cast<int>(i);
+        }
+    }
+    return found;
+}
+
 // Mouse input against the layout the user saw in the previous frame.
 void handleInput(Context& ctx) {
     PlotState& plot = *ctx.plot;
@@ -152,8 +190,15 @@ void handleInput(Context& ctx) {
     const AxisMap yMap = verticalMap(plot.view.y(), plot.plotArea);
     const int under = axesUnder(plot, mouse);
     const bool overLegend = plot.legendArea.Contains(mouse);
+    const int marker = under == kBothAxes && !overLegend ? markerAt(ctx, xMap, mouse.x) : -1;
+    if (hovered && (marker >= 0 || plot.gesture == PlotState::Gesture::Marker)) {
+        ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+    }
 
-    if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+    if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && marker >= 0) {
+        plot.gesture = PlotState::Gesture::Marker;
+        plot.draggedMarker = marker;
+    } else if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
         plot.gesture = overLegend ? PlotState::Gesture::Legend : PlotState::Gesture::Pan;
         plot.gestureAxes = under;
     } else if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Right) && under == kBothAxes) {
@@ -166,10 +211,22 @@ void handleInput(Context& ctx) {
         const ImVec2 from(mouse.x - io.MouseDelta.x, mouse.y - io.MouseDelta.y);
         plot.view.pan(xMap, yMap, from, mouse, plot.gestureAxes);
     }
+    if (plot.gesture == PlotState::Gesture::Marker && held &&
+        plot.draggedMarker < static_cast<int>(ctx.markers.size())) {
+        const float x = ImClamp(mouse.x, plot.plotArea.Min.x, plot.plotArea.Max.x);
+        *ctx.markers[static_cast<std::size_t>(plot.draggedMarker)].x = xMap.toValue(x);
+    }
     if (!held && plot.gesture != PlotState::Gesture::None) {
         if (plot.gesture == PlotState::Gesture::Box) {
             const ImVec2 end = ImClamp(mouse, plot.plotArea.Min, plot.plotArea.Max);
-            plot.view.zoomToBox(xMap, yMap, plot.boxStart, end, kMinBoxPixels);
+            if (std::fabs(end.x - plot.boxStart.x) < kMinBoxPixels &&
+                std::fabs(end.y - plot.boxStart.y) < kMinBoxPixels) {
+                // A right click without a drag asks for the plot's menu.
+                plot.menuFrame = ImGui::GetFrameCount();
+                plot.menuX = xMap.toValue(plot.boxStart.x);
+            } else {
+                plot.view.zoomToBox(xMap, yMap, plot.boxStart, end, kMinBoxPixels);
+            }
         }
         plot.gesture = PlotState::Gesture::None;
     }
@@ -245,6 +302,8 @@ void layOut(Context& ctx) {
     ctx.lineView.clipRight = ctx.plotArea.Max.x;
 }
 
+bool hasArea(const ImRect& r) { return r.GetWidth() >= 1.0f && r.GetHeight() >= 1.0f; }
+
 void lock(Context& ctx) {
     if (ctx.locked) {
         return;
@@ -252,9 +311,15 @@ void lock(Context& ctx) {
     ctx.locked = true;
     handleInput(ctx);
     layOut(ctx);
+    PlotState& plot = *ctx.plot;
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    ctx.tracking =
+        ctx.hovered && !ctx.capturing && hasArea(ctx.plotArea) && ctx.plotArea.Contains(mouse) &&
+        !plot.legendArea.Contains(mouse) &&
+        (plot.gesture == PlotState::Gesture::None || plot.gesture == PlotState::Gesture::Marker);
+    plot.tracking = ctx.tracking;
+    plot.trackedX = ctx.lineView.x.toValue(mouse.x);
 }
-
-bool hasArea(const ImRect& r) { return r.GetWidth() >= 1.0f && r.GetHeight() >= 1.0f; }
 
 Item& itemFor(Context& ctx, const char* label) {
     const ImGuiID id = ImGui::GetID(label);
@@ -393,6 +458,90 @@ void drawMousePosition(const Context& ctx, ImDrawList* drawList) {
                       ImGui::GetColorU32(ImGuiCol_Text), text.c_str());
 }
 
+// The markers as labelled vertical lines across the plot area.
+void drawMarkers(const Context& ctx, ImDrawList* drawList) {
+    drawList->PushClipRect(ctx.plotArea.Min, ctx.plotArea.Max, true);
+    for (const Marker& marker : ctx.markers) {
+        const double pixel = ctx.lineView.x.toPixel(*marker.x);
+        if (!(pixel >= ctx.plotArea.Min.x - 1 && pixel <= ctx.plotArea.Max.x + 1)) {
+            continue;
+        }
+        // Two pixels wide on a pixel boundary: both pixels in the marker's full colour.
+        const float x = IM_ROUND(static_cast<float>(pixel));
+        drawList->AddLine(ImVec2(x, ctx.plotArea.Min.y), ImVec2(x, ctx.plotArea.Max.y),
+                          marker.color, 2.0f);
+        drawList->AddText(ImVec2(x + kLabelGap, ctx.plotArea.Min.y + 2), marker.color,
+                          marker.label.c_str());
+    }
+    drawList->PopClipRect();
+}
+
+// The mouse tracker: a line at the mouse, the tracked points, and their values beside it.
+void drawTracker(const Context& ctx, ImDrawList* drawList) {
+    if (!ctx.tracking) {
+        return;
+    }
+    const PlotState& plot = *ctx.plot;
+    const float x = IM_ROUND(ImGui::GetIO().MousePos.x) + 0.5f;
+    drawList->PushClipRect(ctx.plotArea.Min, ctx.plotArea.Max, true);
+    drawList->AddLine(ImVec2(x, ctx.plotArea.Min.y), ImVec2(x, ctx.plotArea.Max.y),
+                      ImGui::GetColorU32(ImGuiCol_Text, 0.5f));
+    for (const TrackedValue& value : plot.tracked) {
+        const ImVec2 at(static_cast<float>(ctx.lineView.x.toPixel(value.x)),
+                        static_cast<float>(ctx.lineView.y.toPixel(value.y)));
+        drawList->AddCircle(at, 4.0f, value.color, 0, 1.5f);
+    }
+    drawList->PopClipRect();
+
+    ImGui::BeginTooltip();
+    ImGui::TextUnformatted(formatValue(ctx.formats[0].c_str(), plot.trackedX).c_str());
+    const float swatch = ImGui::GetFontSize() - 4.0f;
+    for (const TrackedValue& value : plot.tracked) {
+        ImGui::ColorButton("##swatch", ImGui::ColorConvertU32ToFloat4(value.color),
+                           ImGuiColorEditFlags_NoTooltip | ImGuiColorEditFlags_NoDragDrop,
+                           ImVec2(swatch, swatch));
+        ImGui::SameLine();
+        const std::string text = value.label + ": " + formatValue(ctx.formats[1].c_str(), value.y) +
+                                 " (" + formatValue(ctx.formats[0].c_str(), value.x) + ")";
+        ImGui::TextUnformatted(text.c_str());
+    }
+    ImGui::EndTooltip();
+}
+
+// Adds the value of a visible line under the mouse to the tracker: found by binary search
+// when the line's positions never decrease, otherwise the drawn point nearest the mouse.
+void trackLine(Context& ctx, const Item& item, ImU32 color, const LineSource& source,
+               LineCache* cache, const Polyline& drawn) {
+    bool sorted = false;
+    if (cache != nullptr) {
+        if (!cache->orderKnown) {
+            cache->nondecreasing = positionsNondecreasing(source);
+            cache->orderKnown = true;
+        }
+        sorted = cache->nondecreasing;
+    } else {
+        sorted = positionsNondecreasing(source);  // the line was read in full to be drawn
+    }
+    TrackedValue value{item.label, color, 0, 0};
+    if (sorted) {
+        const int i = nearestPoint(source, ctx.plot->trackedX);
+        if (i < 0) {
+            return;
+        }
+        value.x = source.x(i);
+        value.y = source.y(i);
+    } else {
+        const int i = nearestDrawnPoint(drawn, ImGui::GetIO().MousePos);
+        if (i < 0) {
+            return;
+        }
+        const ImVec2 point = drawn.points[static_cast<std::size_t>(i)];
+        value.x = ctx.lineView.x.toValue(point.x);
+        value.y = ctx.lineView.y.toValue(point.y);
+    }
+    ctx.plot->tracked.push_back(std::move(value));
+}
+
 void drawBox(const Context& ctx, ImDrawList* drawList) {
     const PlotState& plot = *ctx.plot;
     if (plot.gesture != PlotState::Gesture::Box) {
@@ -444,6 +593,7 @@ int keptLine(PlotState& plot, ImGuiID label, int occurrence, std::uint64_t dataI
         cache.extentsKnown = false;
         cache.dataX = Extents();
         cache.dataY = Extents();
+        cache.orderKnown = false;
         cache.decimated = false;
         cache.thinned = false;
     }
@@ -546,10 +696,50 @@ const PlotState* FindPlot(ImGuiID id) {
     return found == ctx.plots.end() ? nullptr : &found->second;
 }
 
+namespace {
+
+// Takes what the calls before BeginPlot asked of the next plot, which has been begun.
+void applyNextPlotRequests(Context& ctx) {
+    PlotView& view = ctx.plot->view;
+    for (int a = 0; a < 2; ++a) {
+        const int axis = a == 0 ? kAxisX : kAxisY;
+        ctx.links[a] = std::exchange(ctx.nextLinks[a], nullptr);
+        if (ctx.links[a] != nullptr && ctx.links[a]->set) {
+            view.setRange(axis, Range{ctx.links[a]->min, ctx.links[a]->max});
+        }
+    }
+    if (std::exchange(ctx.nextFit, false)) {
+        view.requestFit(kBothAxes);
+    }
+    for (int a = 0; a < 2; ++a) {
+        if (std::exchange(ctx.nextLimitsSet[a], false)) {
+            view.setRange(a == 0 ? kAxisX : kAxisY, ctx.nextLimits[a]);
+        }
+    }
+    ctx.capturing = std::exchange(ctx.nextCapture, false);
+    ctx.capture = std::exchange(ctx.nextCaptureRequest, {});
+}
+
+// Drops what was asked of a plot that is not begun.
+void dropNextPlotRequests(Context& ctx) {
+    ctx.nextLinks[0] = ctx.nextLinks[1] = nullptr;
+    ctx.nextLimitsSet[0] = ctx.nextLimitsSet[1] = false;
+    ctx.nextFit = false;
+    if (std::exchange(ctx.nextCapture, false)) {
+        const PlotCapture capture = std::exchange(ctx.nextCaptureRequest, {});
+        if (capture.done) {
+            capture.done("график не виден на экране");
+        }
+    }
+}
+
+}  // namespace
+
 bool BeginPlot(const char* title, const ImVec2& size) {
     Context& ctx = current();
     IM_ASSERT(!ctx.inPlot && "BeginPlot without EndPlot");
     if (ImGui::GetCurrentWindow()->SkipItems) {
+        dropNextPlotRequests(ctx);
         return false;
     }
     forgetIdlePlots(ctx);
@@ -557,16 +747,23 @@ bool BeginPlot(const char* title, const ImVec2& size) {
     const ImVec2 frameSize = ImGui::CalcItemSize(size, kDefaultWidth, kDefaultHeight);
     if (!ImGui::IsRectVisible(frameSize)) {
         ImGui::Dummy(frameSize);
+        dropNextPlotRequests(ctx);
         return false;
     }
     if (!ImGui::BeginChild(id, frameSize, false,
                            ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
         ImGui::EndChild();
+        dropNextPlotRequests(ctx);
         return false;
     }
     ctx.inPlot = true;
     ctx.locked = false;
     ctx.plot = &ctx.plots[id];
+    applyNextPlotRequests(ctx);
+    ctx.markers.clear();
+    ctx.tracking = false;
+    ctx.plot->tracking = false;
+    ctx.plot->tracked.clear();
     ctx.title = title;
     ctx.formats[0] = ctx.formats[1] = "%g";
     ctx.frame = ImGui::GetCurrentWindow()->Rect();
@@ -605,6 +802,34 @@ void SetNextLineStyle(const ImVec4& color, float weight) {
 }
 
 void SetNextLineDataId(std::uint64_t id) { current().nextDataId = id; }
+
+void SetNextAxisLink(Axis axis, LinkedRange* link) {
+    current().nextLinks[axis == Axis::X1 ? 0 : 1] = link;
+}
+
+void SetNextAxisLimits(Axis axis, double min, double max) {
+    Context& ctx = current();
+    const int a = axis == Axis::X1 ? 0 : 1;
+    ctx.nextLimitsSet[a] = true;
+    ctx.nextLimits[a] = Range{min, max};
+}
+
+void SetNextAxesToFit() { current().nextFit = true; }
+
+void SetupMarker(const char* label, double* x, const ImVec4& color) {
+    Context& ctx = current();
+    IM_ASSERT(ctx.inPlot && !ctx.locked && "SetupMarker belongs before the plot's lines");
+    if (x == nullptr || !std::isfinite(*x)) {
+        return;
+    }
+    ctx.markers.push_back({label, x, ImGui::ColorConvertFloat4ToU32(color)});
+}
+
+bool IsLineHidden(const char* label) {
+    Context& ctx = current();
+    IM_ASSERT(ctx.inPlot && "IsLineHidden outside BeginPlot/EndPlot");
+    return ctx.plot->view.isHidden(ImGui::GetID(label));
+}
 
 void PlotLine(const char* label, const float* xs, const float* ys, int count, int flags, int offset,
               int stride) {
@@ -659,6 +884,9 @@ void PlotLine(const char* label, const float* xs, const float* ys, int count, in
         line.polyline.clear();
         decimateLine(source, ctx.lineView, line.polyline);
         ++plot.linesDecimated;
+        if (ctx.tracking) {
+            trackLine(ctx, item, color, source, nullptr, line.polyline);
+        }
         return;
     }
     LineCache& cache = plot.lineCaches[static_cast<std::size_t>(kept)];
@@ -669,6 +897,9 @@ void PlotLine(const char* label, const float* xs, const float* ys, int count, in
         cache.decimated = true;
         cache.thinned = false;
         ++plot.linesDecimated;
+    }
+    if (ctx.tracking) {
+        trackLine(ctx, item, color, source, &cache, cache.points);
     }
 }
 
@@ -685,9 +916,11 @@ void EndPlot() {
     drawList->ChannelsSetCurrent(1);
     drawLabels(ctx, drawList);
     if (hasArea(ctx.plotArea)) {
+        drawMarkers(ctx, drawList);
         drawLegend(ctx, drawList);
         drawMousePosition(ctx, drawList);
         drawBox(ctx, drawList);
+        drawTracker(ctx, drawList);
     }
     drawList->ChannelsSetCurrent(0);
     drawList->AddRectFilled(ctx.frame.Min, ctx.frame.Max, ImGui::GetColorU32(ImGuiCol_FrameBg),
@@ -704,6 +937,22 @@ void EndPlot() {
     if (plot.view.pendingFit() != kNoAxis) {
         plot.view.fit(ctx.fitX, ctx.fitY);
     }
+    for (int a = 0; a < 2; ++a) {
+        if (LinkedRange* link = ctx.links[a]) {
+            const Range& r = a == 0 ? plot.view.x() : plot.view.y();
+            *link = {r.min, r.max, true};
+        }
+    }
+    if (ctx.capturing) {
+        // The part of the plot on the screen: a plot scrolled partly out of view is taken
+        // without what covers the rest.
+        ImRect shown = ctx.frame;
+        shown.ClipWithFull(ImGui::GetCurrentWindow()->ClipRect);
+        ctx.capture.min = shown.Min;
+        ctx.capture.max = shown.Max;
+        ctx.captures.push_back(std::move(ctx.capture));
+        ctx.capturing = false;
+    }
     plot.laidOut = true;
     plot.frame = ctx.frame;
     plot.plotArea = ctx.plotArea;
@@ -715,7 +964,27 @@ void EndPlot() {
     ImGui::EndChild();
     ctx.inPlot = false;
     ctx.locked = false;
+    ctx.ended = ctx.plot;
     ctx.plot = nullptr;
 }
+
+bool IsPlotMenuRequested(double* x) {
+    const Context& ctx = current();
+    if (ctx.ended == nullptr || ctx.ended->menuFrame != ImGui::GetFrameCount()) {
+        return false;
+    }
+    if (x != nullptr) {
+        *x = ctx.ended->menuX;
+    }
+    return true;
+}
+
+void CaptureNextPlot(const std::string& path, std::function<void(const std::string&)> done) {
+    Context& ctx = current();
+    ctx.nextCapture = true;
+    ctx.nextCaptureRequest = PlotCapture{ImVec2(), ImVec2(), path, std::move(done)};
+}
+
+std::vector<PlotCapture> TakeCaptures() { return std::exchange(current().captures, {}); }
 
 }  // namespace trelvo::plot

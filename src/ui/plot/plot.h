@@ -21,6 +21,9 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace trelvo::plot {
 
@@ -34,6 +37,24 @@ Context* GetCurrentContext();
 
 // A plot's axes: one horizontal and one vertical.
 enum class Axis { X1, Y1 };
+
+// A range that plots linked to it share (SetNextAxisLink): each linked plot starts its frame
+// with the range, and leaves its own range there at EndPlot. Unset until a plot has done so;
+// clearing `set` lets the next linked plot fit or keep its own range instead.
+struct LinkedRange {
+    double min = 0;
+    double max = 0;
+    bool set = false;
+};
+
+// Links an axis of the next plot to `link`, which must outlive the plot's EndPlot. Applies
+// to the next BeginPlot only, as do the two calls below; the last call wins.
+void SetNextAxisLink(Axis axis, LinkedRange* link);
+// Shows this range on an axis of the next plot from its frame on, as if the user had zoomed
+// there; a range that cannot be shown is ignored.
+void SetNextAxisLimits(Axis axis, double min, double max);
+// Fits both axes of the next plot to its lines, as a double click does.
+void SetNextAxesToFit();
 
 // Begins a plot titled `title` (text after "##" is not shown but still identifies the plot).
 // A size of 0 on either side takes the default (400 by 300 pixels), a negative width or
@@ -62,6 +83,14 @@ void SetNextLineStyle(const ImVec4& color, float weight = 1.0f);
 // the data may have changed. Applies to the next PlotLine only.
 void SetNextLineDataId(std::uint64_t id);
 
+// A vertical marker at x = *x, drawn across the plot area with `label` at its top in
+// `color`, that the user drags sideways with the left button; the drag writes *x while the
+// plot handles its input (at its first line or EndPlot). Give it before the plot's first line.
+void SetupMarker(const char* label, double* x, const ImVec4& color);
+
+// Whether the line with this label is hidden from its legend; within the plot.
+bool IsLineHidden(const char* label);
+
 // Line flags. None are defined: pass 0.
 enum LineFlags : int { LineFlags_None = 0 };
 
@@ -73,5 +102,27 @@ enum LineFlags : int { LineFlags_None = 0 };
 // read during the call.
 void PlotLine(const char* label, const float* xs, const float* ys, int count, int flags = 0,
               int offset = 0, int stride = static_cast<int>(sizeof(float)));
+
+// Whether the plot ended last was clicked with the right button without a drag in this
+// frame (a drag is the box zoom), and the x value under the click: where the caller opens
+// the plot's menu.
+bool IsPlotMenuRequested(double* x = nullptr);
+
+// A picture of a plot as shown on the screen, to be read back once the frame is rendered:
+// `rect` in the GUI's display coordinates. `done` gets "" on success or the reason of the
+// failure.
+struct PlotCapture {
+    ImVec2 min;
+    ImVec2 max;
+    std::string path;
+    std::function<void(const std::string& error)> done;
+};
+
+// Asks for a picture of the next plot begun, written to `path`; the plot draws no mouse
+// tracker in that frame. A plot that is not begun on the screen gets the failure at once.
+void CaptureNextPlot(const std::string& path, std::function<void(const std::string&)> done);
+
+// The pictures asked for in this frame, handed over to whoever renders it.
+std::vector<PlotCapture> TakeCaptures();
 
 }  // namespace trelvo::plot

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ui/plot/line.h"
@@ -46,6 +47,9 @@ struct LineCache {
     Extents dataX;
     Extents dataY;
 
+    bool orderKnown = false;     // whether `nondecreasing` has been found out
+    bool nondecreasing = false;  // the data's finite x values never decrease
+
     bool decimated = false;
     LineView view;  // what `points` were decimated for
     Polyline points;
@@ -53,6 +57,14 @@ struct LineCache {
     bool thinned = false;  // `thinnedPoints` are `points` thinned to `thinnedTo` points
     std::size_t thinnedTo = 0;
     Polyline thinnedPoints;
+};
+
+// A visible line's value under the mouse: the point nearest the mouse's position.
+struct TrackedValue {
+    std::string label;
+    ImU32 color = 0;
+    double x = 0;
+    double y = 0;
 };
 
 // One plot's state, kept under the plot's identity.
@@ -75,11 +87,20 @@ struct PlotState {
     int linesMeasured = 0;    // lines whose data was read to fit the view in its last frame
     std::vector<LineCache> lineCaches;  // of its lines that came with a data id
 
+    // The mouse tracker of its last frame: shown, at which x value, and the lines' values.
+    bool tracking = false;
+    double trackedX = 0;
+    std::vector<TrackedValue> tracked;
+
     // The mouse gesture in progress.
-    enum class Gesture { None, Pan, Box, Legend };
+    enum class Gesture { None, Pan, Box, Legend, Marker };
     Gesture gesture = Gesture::None;
     int gestureAxes = kNoAxis;
     ImVec2 boxStart;
+    int draggedMarker = -1;  // in the order of the plot's SetupMarker calls
+
+    int menuFrame = -1;  // the frame in which a right click asked for its menu
+    double menuX = 0;
 };
 
 // The state of the plot with this identity (ImGui::GetID of its title where BeginPlot was

@@ -34,6 +34,19 @@ void PlotView::zoomToBox(const AxisMap& xMap, const AxisMap& yMap, ImVec2 a, ImV
     }
 }
 
+void PlotView::setRange(int axes, const Range& r) {
+    if (!isUsableRange(r)) {
+        return;
+    }
+    if ((axes & kAxisX) != 0) {
+        x_ = r;
+    }
+    if ((axes & kAxisY) != 0) {
+        y_ = r;
+    }
+    pendingFit_ &= ~axes;
+}
+
 void PlotView::fit(const Extents& x, const Extents& y) {
     if ((pendingFit_ & kAxisX) != 0 && !x.empty()) {
         x_ = x.fitted();

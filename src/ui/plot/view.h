@@ -27,6 +27,9 @@ public:
     // `minPixels` long; a box too small on both axes changes nothing.
     void zoomToBox(const AxisMap& xMap, const AxisMap& yMap, ImVec2 a, ImVec2 b, float minPixels);
 
+    // Shows `r` on the given axes, when it is usable, instead of fitting them.
+    void setRange(int axes, const Range& r);
+
     // The axes waiting to be fitted: both when the view is new.
     int pendingFit() const { return pendingFit_; }
     void requestFit(int axes) { pendingFit_ |= axes; }

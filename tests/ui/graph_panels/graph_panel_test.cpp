@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -11,6 +13,7 @@
 #include "support/drawn_text.h"
 #include "support/gui_harness.h"
 #include "support/recording.h"
+#include "ui/plot/axis.h"
 #include "ui/plot/plot_internal.h"
 
 namespace trelvo {
@@ -46,6 +49,7 @@ struct GraphPanel : ::testing::Test {
     SeriesCache cache;
     std::vector<Export> exports;
     std::vector<std::size_t> drawn;  // positions drawn in the last frame
+    SaveFileChooser chooser;         // stands in for the desktop's save dialog
 
     void SetUp() override { start(ImVec2(1280, 2400)); }
 
@@ -56,21 +60,26 @@ struct GraphPanel : ::testing::Test {
     }
 
     void frame() {
+        gui->frame([this] { draw(); });
+    }
+
+    // One frame's drawing: every panel in a full-display window.
+    void draw() {
         drawn.clear();
-        gui->frame([this] {
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
-            ImGui::Begin("Test", nullptr, ImGuiWindowFlags_NoSavedSettings);
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                list[i].index = static_cast<int>(i);
-                drawn.push_back(i);
-                drawGraphPanel(list, i, cache,
-                               [this](const SeriesSet& set, const std::string& name, bool h) {
-                                   exports.push_back({set, name, h});
-                               });
-            }
-            ImGui::End();
-        });
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+        ImGui::Begin("Test", nullptr, ImGuiWindowFlags_NoSavedSettings);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            list[i].index = static_cast<int>(i);
+            drawn.push_back(i);
+            drawGraphPanel(
+                list, i, cache,
+                [this](const SeriesSet& set, const std::string& name, bool h) {
+                    exports.push_back({set, name, h});
+                },
+                chooser);
+        }
+        ImGui::End();
     }
 
     void press(int index, const char* label) {
@@ -270,6 +279,260 @@ TEST_F(GraphPanel, TenLongRecordingsStayWithinEveryDrawListsVertexBudget) {
     for (int l = 0; l < data->CmdListsCount; ++l) {
         EXPECT_LT(data->CmdLists[l]->VtxBuffer.Size, 65536) << data->CmdLists[l]->_OwnerName;
     }
+}
+
+// Measuring: linked x ranges, markers and their figures, the plot menu, spectrum, pictures.
+
+const char* const kTabs[] = {"Данные по акселерации", "Данные по угловые ускорениям",
+                             "Данные по наклонам", "Данные по звуку"};
+const char* const kTitles[] = {"Акселерация", "Угловые ускорения", "Наклон", "Звук"};
+
+struct Measuring : GraphPanel {
+    ImGuiID plotId(int recording, int tab) const {
+        return itemId("Test", {recording, "Tabs", kTabs[tab], kTitles[tab]});
+    }
+    const plot::PlotState& plotOf(int recording, int tab) const {
+        const plot::PlotState* found = plot::FindPlot(plotId(recording, tab));
+        EXPECT_NE(found, nullptr);
+        return *found;
+    }
+    void showTab(int recording, int tab) {
+        gui->activate(itemId("Test", {recording, "Tabs", kTabs[tab]}));
+        frame();
+        frame();
+    }
+    // The screen x of value `x` in the plot of `tab`.
+    float pixelOf(int recording, int tab, double x) const {
+        const plot::PlotState& p = plotOf(recording, tab);
+        return static_cast<float>(
+            plot::AxisMap{p.view.x(), p.plotArea.Min.x, p.plotArea.Max.x}.toPixel(x));
+    }
+    // The centre of the first glyph of `text` where a window draws it.
+    ImVec2 centreOf(const std::string& text) const {
+        const std::u32string wanted = glyphsOf(text);
+        for (ImGuiWindow* w : GImGui->Windows) {
+            if (!w->Active) continue;
+            const test::Drawn drawn = test::drawnGlyphs(*w->DrawList);
+            const std::size_t at = drawn.glyphs.find(wanted);
+            if (at != std::u32string::npos) return drawn.centres[at];
+        }
+        ADD_FAILURE() << text << " is not drawn";
+        return ImVec2();
+    }
+
+    // Right-clicks the plot of `tab` at value `x` and picks `item` from its menu.
+    void menu(int recording, int tab, double x, const char* item) {
+        const float y = plotOf(recording, tab).plotArea.GetCenter().y;
+        gui->click(
+            ImVec2(pixelOf(recording, tab, x), y), [this] { draw(); }, 1);
+        char popup[32];
+        std::snprintf(popup, sizeof popup, "##Popup_%08x",
+                      itemId("Test", {recording, "Tabs", kTabs[tab], "plot_menu"}));
+        gui->activate(itemId(popup, {item}));
+        frame();
+        frame();
+    }
+};
+
+TEST_F(Measuring, TheFourPlotsShareTheirXRangeAndAnAxisSwitchRefitsThemAll) {
+    list.push_back(test::makeRecording(400));  // 5 .. 1990 ms, heights 100.1 .. 139.8 m
+    frame();
+    frame();
+    EXPECT_EQ(plotOf(0, 0).view.x(), (plot::Range{5, 1990}));
+    const plot::Range values = plotOf(0, 0).view.y();
+    gui->mouseMove(plotOf(0, 0).plotArea.GetCenter());
+    gui->mouseWheel(3.0f);
+    frame();
+    const plot::Range zoomed = plotOf(0, 0).view.x();
+    ASSERT_LT(zoomed.size(), 1500.0);
+
+    showTab(0, 3);
+    EXPECT_EQ(plotOf(0, 3).view.x(), zoomed) << "the same stretch in «Звук»";
+    EXPECT_NE(plotOf(0, 3).view.y(), values) << "its own values fitted";
+
+    press(0, "Данные по ВЫСОТЕ");
+    frame();
+    frame();
+    const plot::Range heights = plotOf(0, 3).view.x();
+    EXPECT_NEAR(heights.min, 100.1, 1e-3);
+    EXPECT_NEAR(heights.max, 139.8, 1e-3);
+    showTab(0, 0);
+    EXPECT_EQ(plotOf(0, 0).view.x(), heights) << "refitted, not left at the old time range";
+    EXPECT_EQ(plotOf(0, 0).view.y(), values) << "and its values fitted";
+
+    press(0, "Данные по ВРЕМЕНИ");
+    frame();
+    frame();
+    EXPECT_EQ(plotOf(0, 0).view.x(), (plot::Range{5, 1990}));
+
+    // The mouse moves first: after a keyboard press the GUI ignores a mouse that stands still.
+    gui->mouseMove(ImVec2(plotOf(0, 0).plotArea.Min.x + 300, plotOf(0, 0).plotArea.Min.y + 100));
+    frame();
+    gui->mouseWheel(3.0f);
+    frame();
+    ASSERT_NE(plotOf(0, 0).view.x(), (plot::Range{5, 1990}));
+    menu(0, 0, 500.0, "Показать всё");
+    EXPECT_EQ(plotOf(0, 0).view.x(), (plot::Range{5, 1990}));
+    EXPECT_EQ(plotOf(0, 0).view.y(), values);
+}
+
+TEST_F(Measuring, TheSharedTimeAxisLinksRecordingsShownByTime) {
+    for (int i = 0; i < 3; ++i) list.push_back(test::makeRecording(400));
+    list[2].byHeight = true;
+    sharedTimeAxisChecked = true;
+    frame();
+    frame();
+    gui->mouseMove(plotOf(1, 0).plotArea.GetCenter());
+    gui->mouseWheel(3.0f);
+    frame();
+    frame();
+    const plot::Range zoomed = plotOf(1, 0).view.x();
+    ASSERT_LT(zoomed.size(), 1500.0);
+    EXPECT_EQ(plotOf(0, 0).view.x(), zoomed);
+    EXPECT_NE(plotOf(2, 0).view.x(), zoomed) << "shown by height";
+
+    sharedTimeAxisChecked = false;
+    gui->mouseMove(plotOf(0, 0).plotArea.GetCenter());
+    gui->mouseWheel(-1.0f);
+    frame();
+    frame();
+    EXPECT_NE(plotOf(0, 0).view.x(), zoomed);
+    EXPECT_EQ(plotOf(1, 0).view.x(), zoomed) << "apart again";
+}
+
+TEST_F(Measuring, MarkersFromTheMenuGiveTheFiguresBetweenThem) {
+    list.push_back(test::makeRecording(40));  // sample i at i * 5 ms
+    frame();
+    frame();
+    menu(0, 0, 49.0, "Маркер A");  // nearest sample 10 (50 ms)
+    EXPECT_EQ(count("Среднее"), 0u) << "no table with one marker";
+    menu(0, 0, 101.0, "Маркер B");  // nearest 20 (100 ms); samples 10 to 20 between them
+    const PanelState& state = cache.panelFor(0);
+    EXPECT_NEAR(state.markers[0], 49.0, 0.5);
+    EXPECT_NEAR(state.markers[1], 101.0, 0.5);
+    ASSERT_EQ(state.figures.size(), 5u) << "every line of the plot";
+    EXPECT_EQ(count("Среднее"), 1u);
+    EXPECT_EQ(count("Маркер"), 0u) << "the menu has closed";
+
+    // Ускорение X: field F of sample i holds F * 1000 + i + 0.25.
+    const double c = static_cast<int>(Sample::filteredAccelX) * 1000.0 + 0.25;
+    const LineFigures& x = state.figures[0];
+    EXPECT_STREQ(x.label, "Ускорение X");
+    EXPECT_EQ(x.stats.atA, c + 10);
+    EXPECT_EQ(x.stats.atB, c + 20);
+    EXPECT_EQ(x.stats.difference(), 10.0);
+    EXPECT_EQ(x.stats.count, 11);
+    EXPECT_EQ(x.stats.min, c + 10);
+    EXPECT_EQ(x.stats.max, c + 20);
+    EXPECT_DOUBLE_EQ(x.stats.mean, c + 15);
+    EXPECT_DOUBLE_EQ(x.stats.rms, std::sqrt((c + 15) * (c + 15) + 10.0));  // variance 10
+    EXPECT_EQ(x.stats.peakToPeak(), 10.0);
+
+    const int computed = state.figuresComputed;
+    frame();
+    frame();
+    EXPECT_EQ(state.figuresComputed, computed) << "steady frames keep the figures";
+
+    // Hiding a line from the legend leaves it out of the table.
+    gui->click(plotOf(0, 0).legend[0].rect.GetCenter(), [this] { draw(); });
+    frame();
+    ASSERT_EQ(state.figures.size(), 4u);
+    EXPECT_STREQ(state.figures[0].label, "Ускорение Z");
+
+    // Dragging marker B to 151 ms takes samples 10 to 30; the other tabs show the markers.
+    const float y = plotOf(0, 0).plotArea.GetCenter().y;
+    gui->drag(ImVec2(pixelOf(0, 0, state.markers[1]), y), ImVec2(pixelOf(0, 0, 151.0), y),
+              [this] { draw(); });
+    EXPECT_NEAR(state.markers[1], 151.0, 0.5);
+    EXPECT_EQ(state.figures[0].stats.count, 21);
+    EXPECT_GT(state.figuresComputed, computed);
+    showTab(0, 3);
+    ASSERT_EQ(state.figures.size(), 1u);
+    EXPECT_STREQ(state.figures[0].label, "Шум");
+    EXPECT_EQ(state.figures[0].stats.count, 21);
+    frame();  // a new table measures its columns in its first frame
+    EXPECT_EQ(count("Среднее"), 1u);
+
+    menu(0, 3, 70.0, "Убрать маркеры");
+    EXPECT_TRUE(std::isnan(state.markers[0]));
+    EXPECT_TRUE(std::isnan(state.markers[1]));
+    EXPECT_EQ(count("Среднее"), 0u);
+}
+
+TEST_F(Measuring, TheSpectrumBetweenTheMarkersFindsTheVibration) {
+    // 20 s of a 5.3 Hz vibration of amplitude 0.12 on «Ускорение X», samples 10 ms apart.
+    DataSet ride = test::makeRecording(2000);
+    for (std::size_t i = 0; i < ride.motionSamples.size(); ++i) {
+        ride.motionSamples[i][Sample::filteredAccelX] =
+            static_cast<float>(0.3 + 0.12 * std::sin(2 * 3.14159265358979 * 5.3 * i * 0.01));
+    }
+    list.push_back(std::move(ride));
+    frame();
+    frame();
+    menu(0, 0, 1000.0, "Маркер A");
+    menu(0, 0, 9000.0, "Маркер B");
+    menu(0, 0, 5000.0, "Спектр между маркерами");
+    const PanelState& state = cache.panelFor(0);
+    ASSERT_TRUE(state.spectrumOpen);
+    ASSERT_EQ(state.spectra.size(), 5u);
+    EXPECT_STREQ(state.spectra[0].label, "Ускорение X");
+    EXPECT_NEAR(state.spectra[0].spectrum.peakFrequency, 5.3, 0.1);
+    EXPECT_NEAR(state.spectra[0].spectrum.peakAmplitude, 0.12, 0.12 * 0.02);
+    EXPECT_NEAR(state.spectra[0].spectrum.frequencies.back(), 50.0, 1e-3);
+    EXPECT_EQ(count("Спектр - TEST.DAT - Акселерация"), 1u);
+    EXPECT_EQ(count("Ускорение X: пик 5.3 Гц"), 1u);
+
+    // By height there is no sample period to speak of: the item is disabled.
+    press(0, "Данные по ВЫСОТЕ");
+    frame();
+    EXPECT_FALSE(state.spectrumOpen);
+    menu(0, 0, 120.0, "Маркер A");
+    menu(0, 0, 130.0, "Маркер B");
+    const float y = plotOf(0, 0).plotArea.GetCenter().y;
+    gui->click(
+        ImVec2(pixelOf(0, 0, 125.0), y), [this] { draw(); }, 1);
+    frame();
+    const ImVec2 item = centreOf("Спектр между маркерами");
+    gui->click(item, [this] { draw(); });
+    EXPECT_FALSE(state.spectrumOpen);
+    EXPECT_EQ(count("Спектр между маркерами"), 1u) << "a click on the disabled item keeps the menu";
+}
+
+TEST_F(Measuring, SavingAPictureAsksForAFileAndCapturesThePlotInTheNextFrame) {
+    list.push_back(test::makeRecording(40));
+    std::vector<std::string> offered;
+    chooser = [&](const std::string& name) {
+        offered.push_back(name);
+        return offered.size() == 1 ? std::string() : "/pictures/plot.png";
+    };
+    frame();
+    frame();
+    menu(0, 0, 50.0, "Сохранить как PNG…");  // cancelled
+    EXPECT_EQ(offered, std::vector<std::string>{"TEST-Акселерация.png"});
+    EXPECT_TRUE(plot::TakeCaptures().empty());
+
+    const float y = plotOf(0, 0).plotArea.GetCenter().y;
+    gui->click(
+        ImVec2(pixelOf(0, 0, 50.0), y), [this] { draw(); }, 1);
+    char popup[32];
+    std::snprintf(popup, sizeof popup, "##Popup_%08x",
+                  itemId("Test", {0, "Tabs", kTabs[0], "plot_menu"}));
+    gui->activate(itemId(popup, {"Сохранить как PNG…"}));
+    frame();
+    EXPECT_TRUE(plot::TakeCaptures().empty()) << "not in the frame with the menu";
+    frame();
+    std::vector<plot::PlotCapture> captures = plot::TakeCaptures();
+    ASSERT_EQ(captures.size(), 1u);
+    EXPECT_EQ(captures[0].path, "/pictures/plot.png");
+    EXPECT_EQ(captures[0].min.x, plotOf(0, 0).frame.Min.x);
+    EXPECT_EQ(captures[0].max.y, plotOf(0, 0).frame.Max.y);
+    captures[0].done("Permission denied");
+    frame();
+    EXPECT_EQ(count("Не удалось сохранить /pictures/plot.png: Permission denied"), 1u);
+    captures[0].done("");
+    frame();
+    EXPECT_EQ(count("Сохранено: /pictures/plot.png"), 1u);
+    EXPECT_EQ(count("Не удалось"), 0u);
 }
 
 }  // namespace

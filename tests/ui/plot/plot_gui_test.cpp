@@ -662,5 +662,243 @@ TEST_F(PlotGui, KeepsWhatLinesKeepOnlyWhileTheyAreDrawnWithAnId) {
     EXPECT_EQ(state(id).linesDecimated, 2);
 }
 
+// Measuring: the mouse tracker, markers, the plot's menu, linked axes and captures.
+
+// The screen point of values (x, y) in the plot as last laid out.
+ImVec2 pixelOf(const PlotState& plot, double x, double y) {
+    const AxisMap xMap{plot.view.x(), plot.plotArea.Min.x, plot.plotArea.Max.x};
+    const AxisMap yMap{plot.view.y(), plot.plotArea.Max.y, plot.plotArea.Min.y};
+    return ImVec2(static_cast<float>(xMap.toPixel(x)), static_cast<float>(yMap.toPixel(y)));
+}
+
+// `n` points in time order 0, 10, 20, ... ms with value 2 i, stored as a ring whose oldest
+// point is at element `offset`.
+std::vector<SeriesPoint> ringOf(int n, int offset) {
+    std::vector<SeriesPoint> points(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        points[static_cast<std::size_t>((offset + i) % n)] = {2.0f * static_cast<float>(i),
+                                                              10.0f * static_cast<float>(i)};
+    }
+    return points;
+}
+
+TEST_F(PlotGui, TheTrackerShowsEachVisibleLinesValueAtThePointNearestTheMouse) {
+    // A: a ring, its point at 500 ms without a value. B: positions 450..550 ms missing, no
+    // data id (read afresh every frame). C: the cab going up to 490 m and down again, by
+    // height, its value rising throughout.
+    std::vector<SeriesPoint> a = ringOf(100, 37);
+    a[(37 + 50) % 100].value = kNaN;
+    std::vector<SeriesPoint> b = ringOf(100, 0);
+    for (int i = 45; i <= 55; ++i) b[static_cast<std::size_t>(i)].position = kNaN;
+    std::vector<SeriesPoint> c(100);
+    for (int i = 0; i < 100; ++i) {
+        c[static_cast<std::size_t>(i)] = {static_cast<float>(i),
+                                          10.0f * static_cast<float>(i < 50 ? i : 99 - i)};
+    }
+    std::vector<Line> lines = {{"A", a, {1, 0, 0, 2}, 37, 1},
+                               {"B", b, {0, 1, 0, 2}, 0, 0},
+                               {"C", c, {0, 0, 1, 2}, 0, 3},
+                               {"Скрытая", ringOf(100, 0), {1, 0, 1, 2}, 0, 4}};
+    ImGuiID id = 0;
+    const auto draw = [&] { id = drawPlot("Акселерация", lines); };
+    frame(draw);
+    frame(draw);
+    gui.click(center(state(id).legend[3].rect), hosted(draw));  // hides the last line
+    EXPECT_FALSE(state(id).tracking) << "the mouse is over the legend, not the data";
+
+    // At 503 ms and level with 80: C is at its top there (490 m), where the value is 50.
+    gui.mouseMove(ImVec2(pixelOf(state(id), 503, 0).x, pixelOf(state(id), 0, 80).y));
+    frame(draw);
+    const PlotState& plot = state(id);
+    ASSERT_TRUE(plot.tracking);
+    EXPECT_NEAR(plot.trackedX, 503, 1.0);
+    ASSERT_EQ(plot.tracked.size(), 3u) << "hidden lines are not tracked";
+    EXPECT_EQ(plot.tracked[0].label, "A");
+    EXPECT_EQ(plot.tracked[0].color, IM_COL32(255, 0, 0, 255));
+    EXPECT_EQ(plot.tracked[0].x, 510.0) << "500 has no value";
+    EXPECT_EQ(plot.tracked[0].y, 102.0);
+    EXPECT_EQ(plot.tracked[1].x, 560.0) << "across the missing positions";
+    EXPECT_EQ(plot.tracked[1].y, 112.0);
+    EXPECT_NEAR(plot.tracked[2].x, 490.0, 1e-3) << "C: the drawn point nearest the mouse";
+    EXPECT_NEAR(plot.tracked[2].y, 50.0, 1e-3);
+
+    // At 200 m, level with 80: C passes 200 m twice, going up (20) and coming down (79).
+    gui.mouseMove(pixelOf(state(id), 200, 80));
+    frame(draw);
+    ASSERT_EQ(state(id).tracked.size(), 3u);
+    EXPECT_NEAR(state(id).tracked[2].x, 200.0, 1e-3);
+    EXPECT_NEAR(state(id).tracked[2].y, 79.0, 1e-3);
+
+    // At the far left; then outside the plot area the tracker is gone.
+    gui.mouseMove(pixelOf(state(id), 3, 2));
+    frame(draw);
+    ASSERT_EQ(state(id).tracked.size(), 3u);
+    EXPECT_EQ(state(id).tracked[0].x, 0.0);
+    EXPECT_EQ(state(id).tracked[0].y, 0.0);
+    EXPECT_EQ(state(id).tracked[2].y, 0.0);
+    gui.mouseMove(ImVec2(state(id).frame.Min.x + 1, state(id).frame.Min.y + 1));
+    frame(draw);
+    EXPECT_FALSE(state(id).tracking);
+    EXPECT_TRUE(state(id).tracked.empty());
+}
+
+TEST_F(PlotGui, MarkersAreDraggedAndARightClickWithoutADragAsksForTheMenu) {
+    const std::vector<Line> lines = {{"A", ringOf(101, 0), {1, 0, 0, 2}, 0, 1}};  // 0..1000
+    double markerA = 300;
+    double markerB = NAN;  // not set: not drawn, not grabbed
+    bool menu = false;
+    double menuX = 0;
+    ImGuiID id = 0;
+    const auto draw = hosted([&] {
+        id = ImGui::GetID("P");
+        if (BeginPlot("P")) {
+            SetupMarker("A", &markerA, ImVec4(1, 1, 0, 1));
+            SetupMarker("B", &markerB, ImVec4(0, 1, 1, 1));
+            const Line& line = lines[0];
+            PlotLine("A", &line.points[0].position, &line.points[0].value,
+                     static_cast<int>(line.points.size()), 0, 0, sizeof(SeriesPoint));
+            EndPlot();
+        }
+        menu = IsPlotMenuRequested(&menuX);
+    });
+    gui.frame(draw);
+    gui.frame(draw);
+    const Range x = state(id).view.x();
+    const float y = center(state(id).plotArea).y;
+
+    gui.drag(ImVec2(pixelOf(state(id), 300, 0).x + 2, y),
+             ImVec2(pixelOf(state(id), 600, 0).x, y + 20), draw);
+    const double pixelValue = x.size() / state(id).plotArea.GetWidth();
+    EXPECT_NEAR(markerA, 600, pixelValue);
+    EXPECT_EQ(state(id).view.x(), x) << "dragging a marker does not pan";
+    EXPECT_TRUE(std::isnan(markerB));
+
+    gui.click(ImVec2(pixelOf(state(id), 250, 0).x, y), draw, 1);
+    EXPECT_TRUE(menu);
+    EXPECT_NEAR(menuX, 250, pixelValue);
+    EXPECT_EQ(state(id).view.x(), x);
+    gui.frame(draw);
+    EXPECT_FALSE(menu) << "asked for in the frame of the click only";
+
+    gui.drag(ImVec2(pixelOf(state(id), 200, 0).x, y - 30),
+             ImVec2(pixelOf(state(id), 400, 0).x, y + 30), draw, 1);
+    EXPECT_FALSE(menu) << "a right drag is the box zoom";
+    EXPECT_NEAR(state(id).view.x().min, 200, pixelValue);
+    EXPECT_NEAR(state(id).view.x().max, 400, pixelValue);
+}
+
+TEST_F(PlotGui, LinkedPlotsShareTheirRangeAndNextFrameCallsSetOrFitIt) {
+    const std::vector<Line> small = {{"A", ringOf(101, 0), {1, 0, 0, 2}, 0, 1}};  // y 0..200
+    std::vector<Line> big = small;
+    for (SeriesPoint& p : big[0].points) p.value *= 10;  // y 0..2000
+    big[0].dataId = 2;
+    LinkedRange link;
+    bool second = false;
+    bool fit = false;
+    bool limits = false;
+    ImGuiID first = 0;
+    ImGuiID other = 0;
+    const auto draw = [&] {
+        SetNextAxisLink(Axis::X1, &link);
+        first = drawPlot("Первый", small);
+        if (second) {
+            SetNextAxisLink(Axis::X1, &link);
+            if (std::exchange(fit, false)) SetNextAxesToFit();
+            if (std::exchange(limits, false)) SetNextAxisLimits(Axis::X1, 100, 150);
+            other = drawPlot("Второй", big);
+        }
+    };
+    frame(draw);
+    frame(draw);
+    EXPECT_TRUE(link.set);
+    EXPECT_EQ(link.min, 0.0);
+    EXPECT_EQ(link.max, 1000.0);
+
+    gui.mouseMove(center(state(first).plotArea));
+    gui.mouseWheel(2.0f);
+    frame(draw);
+    const Range zoomed = state(first).view.x();
+    EXPECT_LT(zoomed.size(), 900.0);
+    EXPECT_EQ(link.min, zoomed.min);
+
+    second = true;  // shown for the first time: the linked range, its own values fitted
+    frame(draw);
+    frame(draw);
+    EXPECT_EQ(state(other).view.x(), zoomed);
+    EXPECT_GT(state(other).view.y().max, 1900.0);
+
+    limits = true;
+    frame(draw);
+    EXPECT_EQ(state(other).view.x(), (Range{100, 150}));
+    frame(draw);
+    EXPECT_EQ(state(first).view.x(), (Range{100, 150})) << "the link carries it to the first";
+
+    fit = true;
+    frame(draw);
+    frame(draw);
+    EXPECT_EQ(state(first).view.x(), (Range{0, 1000}));
+    EXPECT_EQ(state(other).view.x(), (Range{0, 1000}));
+}
+
+TEST_F(PlotGui, ACaptureTakesThePlotsFrameWithoutTheTrackerOrFailsWhenItIsNotShown) {
+    const std::vector<Line> lines = {{"A", ringOf(101, 0), {1, 0, 0, 2}, 0, 1}};
+    ImGuiID id = 0;
+    std::vector<std::string> results;
+    const auto done = [&](const std::string& error) { results.push_back(error); };
+    bool capture = false;
+    const auto draw = [&] {
+        if (std::exchange(capture, false)) CaptureNextPlot("/tmp/plot.png", done);
+        id = drawPlot("P", lines);
+    };
+    frame(draw);
+    gui.mouseMove(center(state(id).plotArea));
+    frame(draw);
+    EXPECT_TRUE(state(id).tracking);
+    EXPECT_TRUE(TakeCaptures().empty());
+
+    capture = true;
+    frame(draw);
+    EXPECT_FALSE(state(id).tracking);
+    std::vector<PlotCapture> captures = TakeCaptures();
+    ASSERT_EQ(captures.size(), 1u);
+    EXPECT_EQ(captures[0].path, "/tmp/plot.png");
+    EXPECT_EQ(captures[0].min.x, state(id).frame.Min.x);
+    EXPECT_EQ(captures[0].max.y, state(id).frame.Max.y);
+    captures[0].done("");
+    EXPECT_EQ(results, std::vector<std::string>{""});
+    EXPECT_TRUE(TakeCaptures().empty());
+
+    // Half scrolled out of a short window: only the part on the screen is taken.
+    ImGuiID half = 0;
+    gui.frame([&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(600, 300));
+        ImGui::Begin("Short", nullptr, ImGuiWindowFlags_NoSavedSettings);
+        ImGui::Dummy(ImVec2(10, 150));
+        CaptureNextPlot("/tmp/half.png", done);
+        half = drawPlot("Наполовину", lines);
+        ImGui::End();
+    });
+    captures = TakeCaptures();
+    ASSERT_EQ(captures.size(), 1u);
+    EXPECT_EQ(captures[0].min.y, state(half).frame.Min.y);
+    EXPECT_LT(captures[0].max.y, 300.0f);
+    EXPECT_GT(state(half).frame.Max.y, 400.0f);
+
+    // Scrolled out of view: the plot is not begun and the capture fails at once.
+    gui.frame([&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(600, 200));
+        ImGui::Begin("Short", nullptr, ImGuiWindowFlags_NoSavedSettings);
+        ImGui::Dummy(ImVec2(10, 1000));
+        CaptureNextPlot("/tmp/hidden.png", done);
+        EXPECT_FALSE(BeginPlot("Внизу"));
+        ImGui::End();
+    });
+    EXPECT_EQ(results.size(), 2u);
+    EXPECT_FALSE(results.back().empty());
+    EXPECT_TRUE(TakeCaptures().empty());
+}
+
 }  // namespace
 }  // namespace trelvo::plot
