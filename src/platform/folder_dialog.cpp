@@ -58,21 +58,7 @@ std::string chooseFolder() {
         "_Выбрать", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_local_only(chooser, TRUE);
-    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-
-    std::string folder;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-        if (gchar* path = gtk_file_chooser_get_filename(chooser)) {
-            folder = path;
-            g_free(path);
-        }
-    }
-    gtk_widget_destroy(dialog);
-    // Let the dialog go away before the next frame is drawn.
-    while (gtk_events_pending()) {
-        gtk_main_iteration();
-    }
-    return folder;
+    return runFileChooser(dialog);
 }
 
 #endif

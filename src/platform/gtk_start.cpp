@@ -23,6 +23,22 @@ bool gtkStarted() {
     return started;
 }
 
+std::string runFileChooser(GtkWidget* dialog) {
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    std::string file;
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+        if (gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+            file = path;
+            g_free(path);
+        }
+    }
+    gtk_widget_destroy(dialog);
+    while (gtk_events_pending()) {
+        gtk_main_iteration();
+    }
+    return file;
+}
+
 #endif
 
 }  // namespace trelvo::platform

@@ -25,21 +25,7 @@ std::string chooseSaveFile(const std::string& title, const std::string& suggeste
         g_free(folder);
     }
     gtk_file_chooser_set_current_name(chooser, suggestedName.c_str());
-    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-
-    std::string file;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-        if (gchar* path = gtk_file_chooser_get_filename(chooser)) {
-            file = path;
-            g_free(path);
-        }
-    }
-    gtk_widget_destroy(dialog);
-    // Let the dialog go away before the next frame is drawn.
-    while (gtk_events_pending()) {
-        gtk_main_iteration();
-    }
-    return file;
+    return runFileChooser(dialog);
 }
 
 #endif
