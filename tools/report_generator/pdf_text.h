@@ -31,7 +31,8 @@ public:
     std::pair<double, double> measure(const std::string& text, double size, bool bold = false,
                                       double wrapWidth = -1);
 
-    // Draws `text` with its top at y, aligned to x; returns its height.
+    // Draws `text` with its top at y, aligned to x; returns its height. With a wrap width the
+    // text is a block of that width, aligned to x, and each line is aligned within it.
     double draw(const std::string& text, double x, double y, double size, Align align = Align::left,
                 Colour colour = black, bool bold = false, double wrapWidth = -1);
 
