@@ -19,6 +19,7 @@
 #include "report/report_export.h"
 #include "report_fixture.h"
 #include "report_generator/chart_geometry.h"
+#include "report_generator/pdf_pages.h"
 #include "report_generator/report_data.h"
 #include "report_generator/report_rides.h"
 #include "sample_recordings/recording.h"
@@ -302,6 +303,30 @@ TEST_F(Generator, SaysWhyAReportHasNoRides) {
     EXPECT_NE(text.find("Скорость от станции управления везде 0"), std::string::npos) << text;
     EXPECT_NE(text.find("около 20 Гц"), std::string::npos) << text;
     EXPECT_EQ(text.find("Vмакс"), std::string::npos) << text;
+}
+
+// A report as full as a plot series gets may be the end of a longer recording; the section
+// says so, and that a report by height cannot be put in time order. (Drawn in this process:
+// such a report file runs to 150 MB.)
+TEST_F(Generator, SaysAFullReportMayHoldOnlyTheEndOfTheRecording) {
+    for (const std::size_t points : {std::size_t{49999}, std::size_t{50000}}) {
+        for (const bool byHeight : {false, true}) {
+            ReportData data;
+            data.byHeight = byHeight;
+            for (auto& s : data.series) s.resize(points, ReportPoint{1.0, 0.0});
+            for (std::size_t k = 0; k < points; ++k) data.series[0][k].position = k * 10.0;
+            std::string error;
+            {
+                std::ofstream out(work / "full.pdf", std::ios::binary);
+                ASSERT_TRUE(writeReportPdf(data, {}, out, error)) << error;
+            }
+            const std::string text = rideSectionText(work / "full.pdf");
+            EXPECT_EQ(text.find("последние 50") != std::string::npos, points == 50000) << text;
+            EXPECT_EQ(text.find("порядок во времени неизвестен") != std::string::npos,
+                      points == 50000 && byHeight)
+                << text;
+        }
+    }
 }
 
 TEST_F(Generator, RefusesABadReportAndWritesNoPdf) {
