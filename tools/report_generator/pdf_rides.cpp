@@ -43,14 +43,6 @@ void fillRectangle(cairo_t* cr, double x, double y, double w, double h, Colour c
     cairo_fill(cr);
 }
 
-void vline(cairo_t* cr, double x, double y0, double y1, double width, Colour c) {
-    cairo_move_to(cr, x, y0);
-    cairo_line_to(cr, x, y1);
-    cairo_set_line_width(cr, width);
-    setColour(cr, c);
-    cairo_stroke(cr);
-}
-
 }  // namespace
 
 // --- Laying the section out ---

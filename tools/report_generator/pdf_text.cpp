@@ -70,12 +70,24 @@ void Text::drawUpwards(const std::string& text, double x, double y, double size)
 
 void setColour(cairo_t* cr, Colour c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
 
-void hline(cairo_t* cr, double x0, double x1, double y, double width, Colour c) {
-    cairo_move_to(cr, x0, y);
-    cairo_line_to(cr, x1, y);
+namespace {
+
+void rule(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Colour c) {
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
     cairo_set_line_width(cr, width);
     setColour(cr, c);
     cairo_stroke(cr);
+}
+
+}  // namespace
+
+void hline(cairo_t* cr, double x0, double x1, double y, double width, Colour c) {
+    rule(cr, x0, y, x1, y, width, c);
+}
+
+void vline(cairo_t* cr, double x, double y0, double y1, double width, Colour c) {
+    rule(cr, x, y0, x, y1, width, c);
 }
 
 }  // namespace trelvo::reportgen

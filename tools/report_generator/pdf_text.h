@@ -46,7 +46,8 @@ private:
 
 void setColour(cairo_t* cr, Colour c);
 
-// A horizontal rule from x0 to x1 at y.
+// A horizontal rule from x0 to x1 at y; a vertical one from y0 to y1 at x.
 void hline(cairo_t* cr, double x0, double x1, double y, double width, Colour c);
+void vline(cairo_t* cr, double x, double y0, double y1, double width, Colour c);
 
 }  // namespace trelvo::reportgen

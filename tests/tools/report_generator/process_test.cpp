@@ -85,6 +85,24 @@ std::string pdfTool(const std::string& tool, const fs::path& pdf) {
     return text;
 }
 
+// The text of the ride section (from its title on) as `pdftotext -layout` sets it out: a row
+// of the ride table is one line.
+std::string rideSectionText(const fs::path& pdf) {
+    const std::string text = pdfTool("pdftotext -layout", pdf);
+    const std::size_t title = text.find("Качество поездок (метод ISO 18738-1)");
+    return title == std::string::npos ? std::string() : text.substr(title);
+}
+
+// A line of `text` that holds `cells` in order, set apart by blanks only.
+bool hasRow(const std::string& text, const std::vector<std::string>& cells) {
+    std::string pattern = "(^|\\n) *";
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (c > 0) pattern += " +";
+        pattern += std::regex_replace(cells[c], std::regex(R"([.+*?^$()\[\]{}|\\])"), R"(\$&)");
+    }
+    return std::regex_search(text, std::regex(pattern + " *(\\n|$)"));
+}
+
 struct Generator : ::testing::Test {
     test::TempDir folder;
     fs::path root = folder.path();
@@ -102,6 +120,20 @@ struct Generator : ::testing::Test {
         fs::create_directories(scratch);
     }
 
+    // The sample recording of two rides, loaded as Trelvo loads it.
+    DataSet sampleRecording() {
+        const fs::path dat = scratch / "LIFT0002.DAT";
+        std::string error;
+        EXPECT_TRUE(samples::writeRecording(dat.string(), 2, 0, error)) << error;
+        return loadRecording(dat.string());
+    }
+    // The text of the ride section of the PDF made from the report document `doc`.
+    std::string rideSectionOf(const nlohmann::json& doc) {
+        writeReport("PDFexport.json", doc.dump());
+        const ProcessResult r = generate({"--no-open", "PDFexport.json"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return rideSectionText(work / "PDFexport.pdf");
+    }
     void writeReport(const std::string& name, const std::string& text) {
         std::ofstream(work / name, std::ios::binary) << text;
     }
@@ -170,10 +202,8 @@ TEST_F(Generator, WritesTheReportBesideTheFile) {
 }
 
 TEST_F(Generator, ReportsWhatTrelvosReportButtonWrites) {
-    const fs::path dat = scratch / "LIFT0002.DAT";
+    DataSet recording = sampleRecording();
     std::string error;
-    ASSERT_TRUE(samples::writeRecording(dat.string(), 2, 0, error)) << error;
-    DataSet recording = loadRecording(dat.string());
     for (const bool byHeight : {true, false}) {
         recording.byHeight = byHeight;
         const SeriesSet set = buildSeries(recording);
@@ -218,29 +248,9 @@ TEST_F(Generator, AHeightReportIsDrawnOverHeight) {
     EXPECT_EQ(text.find("Время, мс"), std::string::npos);
 }
 
-// The text of the ride section (from its title on) as `pdftotext -layout` sets it out: a row
-// of the ride table is one line.
-std::string rideSectionText(const fs::path& pdf) {
-    const std::string text = pdfTool("pdftotext -layout", pdf);
-    const std::size_t title = text.find("Качество поездок (метод ISO 18738-1)");
-    return title == std::string::npos ? std::string() : text.substr(title);
-}
-
-// A line of `text` that holds `cells` in order, set apart by blanks only.
-bool hasRow(const std::string& text, const std::vector<std::string>& cells) {
-    std::string pattern = "(^|\\n) *";
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-        if (c > 0) pattern += " +";
-        pattern += std::regex_replace(cells[c], std::regex(R"([.+*?^$()\[\]{}|\\])"), R"(\$&)");
-    }
-    return std::regex_search(text, std::regex(pattern + " *(\\n|$)"));
-}
-
 TEST_F(Generator, ShowsTheRideFiguresOfARecordingsReport) {
-    const fs::path dat = scratch / "LIFT0002.DAT";
+    DataSet recording = sampleRecording();
     std::string error;
-    ASSERT_TRUE(samples::writeRecording(dat.string(), 2, 0, error)) << error;
-    DataSet recording = loadRecording(dat.string());
     for (const bool byHeight : {false, true}) {
         SCOPED_TRACE(byHeight ? "by height" : "by time");
         recording.byHeight = byHeight;
@@ -279,10 +289,7 @@ TEST_F(Generator, ShowsFortyRidesAndCountsTheRest) {
     constexpr int rides = 45;
     nlohmann::json doc = testing::reportDocument(rides * 200);
     for (int k = 0; k < rides * 200; ++k) doc["data"][10][k]["x"] = (k / 100) % 2 == 0 ? 1 : 0;
-    writeReport("PDFexport.json", doc.dump());
-    const ProcessResult r = generate({"--no-open", "PDFexport.json"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::string text = rideSectionText(work / "PDFexport.pdf");
+    const std::string text = rideSectionOf(doc);
     EXPECT_NE(text.find("Найдено поездок: 45"), std::string::npos) << text;
     EXPECT_NE(text.find("… и ещё 5"), std::string::npos) << text;
     for (int ride = 1; ride <= 41; ++ride) {
@@ -296,10 +303,7 @@ TEST_F(Generator, ShowsFortyRidesAndCountsTheRest) {
 TEST_F(Generator, SaysWhyAReportHasNoRides) {
     nlohmann::json doc = testing::reportDocument(300);
     for (auto& point : doc["data"][10]) point["x"] = 0;
-    writeReport("PDFexport.json", doc.dump());
-    const ProcessResult r = generate({"--no-open", "PDFexport.json"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::string text = rideSectionText(work / "PDFexport.pdf");
+    const std::string text = rideSectionOf(doc);
     EXPECT_NE(text.find("Скорость от станции управления везде 0"), std::string::npos) << text;
     EXPECT_NE(text.find("около 20 Гц"), std::string::npos) << text;
     EXPECT_EQ(text.find("Vмакс"), std::string::npos) << text;
