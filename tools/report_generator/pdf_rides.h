@@ -23,7 +23,8 @@ class RideSection {
 public:
     static constexpr std::size_t shownRides = 40;
 
-    // `rides` are those of `data`, which says what the notes under the table tell.
+    // `rides` are those of `data`, which says what the notes under the table tell; they must
+    // outlive the section.
     RideSection(Text& text, const analysis::RideAnalysis& rides, const ReportData& data, Box area);
 
     int pages() const { return static_cast<int>(pageRows_.size()); }
