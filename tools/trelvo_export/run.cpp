@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <trelvo_version.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
