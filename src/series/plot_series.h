@@ -59,8 +59,11 @@ struct PlotSeries {
 inline constexpr int seriesCount = 33;
 using SeriesSet = std::array<PlotSeries, seriesCount>;
 
-// Numbers of the series that the graph panel draws.
+// Numbers of the series that the graph panel draws or the report generator reads.
 namespace series {
+inline constexpr int accelX = 0;
+inline constexpr int accelZ = 1;
+inline constexpr int accelY = 2;
 inline constexpr int angularRateX = 4;
 inline constexpr int angularRateZ = 5;
 inline constexpr int angularRateY = 6;
@@ -68,6 +71,7 @@ inline constexpr int tiltX = 7;
 inline constexpr int tiltZ = 8;
 inline constexpr int tiltY = 9;
 inline constexpr int stationSpeed = 10;
+inline constexpr int height = 11;
 inline constexpr int filteredAccelY = 13;
 inline constexpr int filteredAccelX = 14;
 inline constexpr int filteredAccelZ = 15;

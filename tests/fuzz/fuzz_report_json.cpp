@@ -1,15 +1,18 @@
 // The report generator's reader on arbitrary bytes: it must accept or refuse every input
-// cleanly, and what it accepts must hold together.
+// cleanly, and what it accepts must hold together, down to the ride table.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "analysis/ride_table.h"
 #include "report_generator/chart_geometry.h"
 #include "report_generator/key_figures.h"
 #include "report_generator/report_data.h"
+#include "report_generator/report_rides.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     using namespace trelvo::reportgen;
@@ -33,6 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         const AxisScale y = niceScale(values->lowest.value, values->highest.value, 7);
         if (y.ticks.empty() || y.ticks.size() > 1001) std::abort();
         (void)toPage(series, 0.0, 1.0, 0.0, -1.0, 0.25);
+    }
+    // The ride table: every cell a finite number or not available.
+    const trelvo::analysis::RideAnalysis rides = trelvo::analysis::analyseRides(rideInputOf(*data));
+    for (const trelvo::analysis::Ride& ride : rides.rides) {
+        for (const trelvo::analysis::RideColumn& column : trelvo::analysis::rideColumns()) {
+            if (const std::optional<double> v = column.value(ride); v && !std::isfinite(*v)) {
+                std::abort();
+            }
+        }
     }
     return 0;
 }

@@ -11,18 +11,21 @@
 #include "report_generator/chart_geometry.h"
 #include "report_generator/key_figures.h"
 #include "report_generator/pdf_chart.h"
+#include "report_generator/pdf_rides.h"
 #include "report_generator/pdf_text.h"
+#include "report_generator/report_rides.h"
 #include "series/plot_tabs.h"
 
 namespace trelvo::reportgen {
 
 namespace {
 
-// A4 in points, and the margins.
+// A4 in points, and the margins. The ride table's pages lie on their side.
 constexpr double pageWidth = 595.276;
 constexpr double pageHeight = 841.89;
 constexpr double margin = 42.0;
 constexpr double contentWidth = pageWidth - 2 * margin;
+constexpr double landscapeMargin = 32.0;
 
 std::string localDateTime(std::time_t t) {
     std::tm local{};
@@ -54,9 +57,10 @@ double titleBlock(Text& text, cairo_t* cr, const ReportData& data, const ReportI
     return y + 12;
 }
 
-void footer(Text& text, int page, int pages) {
+void footer(Text& text, int page, int pages, double width = pageWidth, double height = pageHeight,
+            double edge = margin) {
     text.draw("Trelvo · страница " + std::to_string(page) + " из " + std::to_string(pages),
-              pageWidth - margin, pageHeight - margin + 14, 7.5, Align::right, grey);
+              width - edge, height - edge + 14, 7.5, Align::right, grey);
 }
 
 void figuresTable(cairo_t* cr, Text& text, const ReportData& data, double y) {
@@ -140,7 +144,12 @@ bool writeReportPdf(const ReportData& data, const ReportInfo& info, std::ostream
     {
         Text text(cr);
         const std::vector<PlotTabSpec>& charts = plotTabs();
-        constexpr int pages = 2;
+        const analysis::RideAnalysis rides = analysis::analyseRides(rideInputOf(data));
+        const RideSection rideSection(
+            text, rides, data,
+            {landscapeMargin, landscapeMargin, pageHeight - 2 * landscapeMargin,
+             pageWidth - 2 * landscapeMargin});
+        const int pages = 2 + rideSection.pages();
 
         // Page 1: the title block, the accelerations with the speeds, the angular rates.
         double y = titleBlock(text, cr, data, info, margin);
@@ -161,6 +170,14 @@ bool writeReportPdf(const ReportData& data, const ReportInfo& info, std::ostream
         figuresTable(cr, text, data, y);
         footer(text, 2, pages);
         cairo_show_page(cr);
+
+        // Then the ride table, on A4 turned on its side.
+        cairo_pdf_surface_set_size(surface.get(), pageHeight, pageWidth);
+        for (int page = 0; page < rideSection.pages(); ++page) {
+            rideSection.drawPage(cr, text, page);
+            footer(text, 3 + page, pages, pageHeight, pageWidth, landscapeMargin);
+            cairo_show_page(cr);
+        }
     }
     context.reset();
     cairo_surface_finish(surface.get());

@@ -29,6 +29,7 @@ std::pair<double, double> Text::measure(const std::string& text, double size, bo
     pango_font_description_free(font);
     pango_layout_set_width(layout_, wrapWidth > 0 ? static_cast<int>(wrapWidth * PANGO_SCALE) : -1);
     pango_layout_set_wrap(layout_, PANGO_WRAP_WORD);
+    pango_layout_set_alignment(layout_, PANGO_ALIGN_LEFT);
     pango_layout_set_text(layout_, text.c_str(), -1);
     int w = 0, h = 0;
     pango_layout_get_size(layout_, &w, &h);
@@ -38,7 +39,16 @@ std::pair<double, double> Text::measure(const std::string& text, double size, bo
 double Text::draw(const std::string& text, double x, double y, double size, Align align,
                   Colour colour, bool bold, double wrapWidth) {
     const auto [w, h] = measure(text, size, bold, wrapWidth);
-    const double left = align == Align::left ? x : align == Align::centre ? x - w / 2 : x - w;
+    // Wrapped text is a block of the wrap width, each line aligned within it.
+    const double blockWidth = wrapWidth > 0 ? wrapWidth : w;
+    const double left = align == Align::left     ? x
+                        : align == Align::centre ? x - blockWidth / 2
+                                                 : x - blockWidth;
+    if (wrapWidth > 0) {
+        pango_layout_set_alignment(layout_, align == Align::left     ? PANGO_ALIGN_LEFT
+                                            : align == Align::centre ? PANGO_ALIGN_CENTER
+                                                                     : PANGO_ALIGN_RIGHT);
+    }
     cairo_set_source_rgb(cr_, colour.r, colour.g, colour.b);
     cairo_move_to(cr_, left, y);
     pango_cairo_show_layout(cr_, layout_);
@@ -60,12 +70,24 @@ void Text::drawUpwards(const std::string& text, double x, double y, double size)
 
 void setColour(cairo_t* cr, Colour c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
 
-void hline(cairo_t* cr, double x0, double x1, double y, double width, Colour c) {
-    cairo_move_to(cr, x0, y);
-    cairo_line_to(cr, x1, y);
+namespace {
+
+void rule(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Colour c) {
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
     cairo_set_line_width(cr, width);
     setColour(cr, c);
     cairo_stroke(cr);
+}
+
+}  // namespace
+
+void hline(cairo_t* cr, double x0, double x1, double y, double width, Colour c) {
+    rule(cr, x0, y, x1, y, width, c);
+}
+
+void vline(cairo_t* cr, double x, double y0, double y1, double width, Colour c) {
+    rule(cr, x, y0, x, y1, width, c);
 }
 
 }  // namespace trelvo::reportgen

@@ -31,7 +31,8 @@ public:
     std::pair<double, double> measure(const std::string& text, double size, bool bold = false,
                                       double wrapWidth = -1);
 
-    // Draws `text` with its top at y, aligned to x; returns its height.
+    // Draws `text` with its top at y, aligned to x; returns its height. With a wrap width the
+    // text is a block of that width, aligned to x, and each line is aligned within it.
     double draw(const std::string& text, double x, double y, double size, Align align = Align::left,
                 Colour colour = black, bool bold = false, double wrapWidth = -1);
 
@@ -45,7 +46,8 @@ private:
 
 void setColour(cairo_t* cr, Colour c);
 
-// A horizontal rule from x0 to x1 at y.
+// A horizontal rule from x0 to x1 at y; a vertical one from y0 to y1 at x.
 void hline(cairo_t* cr, double x0, double x1, double y, double width, Colour c);
+void vline(cairo_t* cr, double x, double y0, double y1, double width, Colour c);
 
 }  // namespace trelvo::reportgen

@@ -14,11 +14,14 @@
 #include <regex>
 #include <sstream>
 
+#include "analysis/ride_table.h"
 #include "datasets/dataset.h"
 #include "report/report_export.h"
 #include "report_fixture.h"
 #include "report_generator/chart_geometry.h"
+#include "report_generator/pdf_pages.h"
 #include "report_generator/report_data.h"
+#include "report_generator/report_rides.h"
 #include "sample_recordings/recording.h"
 
 #include "support/file_size_limit.h"
@@ -69,17 +72,35 @@ ProcessResult run(const std::vector<std::string>& argv, const fs::path& dir,
     return r;
 }
 
-// What `pdfinfo` or `pdftotext` says of a PDF.
+// What `pdfinfo` or `pdftotext` (with its options) says of a PDF.
 std::string pdfTool(const std::string& tool, const fs::path& pdf) {
     std::string text;
     const std::string command =
-        tool + " '" + pdf.string() + "'" + (tool == "pdftotext" ? " -" : "") + " 2>&1";
+        tool + " '" + pdf.string() + "'" + (tool.starts_with("pdftotext") ? " -" : "") + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return text;
     char buffer[4096];
     while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
     ::pclose(pipe);
     return text;
+}
+
+// The text of the ride section (from its title on) as `pdftotext -layout` sets it out: a row
+// of the ride table is one line.
+std::string rideSectionText(const fs::path& pdf) {
+    const std::string text = pdfTool("pdftotext -layout", pdf);
+    const std::size_t title = text.find("Качество поездок (метод ISO 18738-1)");
+    return title == std::string::npos ? std::string() : text.substr(title);
+}
+
+// A line of `text` that holds `cells` in order, set apart by blanks only.
+bool hasRow(const std::string& text, const std::vector<std::string>& cells) {
+    std::string pattern = "(^|\\n) *";
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (c > 0) pattern += " +";
+        pattern += std::regex_replace(cells[c], std::regex(R"([.+*?^$()\[\]{}|\\])"), R"(\$&)");
+    }
+    return std::regex_search(text, std::regex(pattern + " *(\\n|$)"));
 }
 
 struct Generator : ::testing::Test {
@@ -99,6 +120,20 @@ struct Generator : ::testing::Test {
         fs::create_directories(scratch);
     }
 
+    // The sample recording of two rides, loaded as Trelvo loads it.
+    DataSet sampleRecording() {
+        const fs::path dat = scratch / "LIFT0002.DAT";
+        std::string error;
+        EXPECT_TRUE(samples::writeRecording(dat.string(), 2, 0, error)) << error;
+        return loadRecording(dat.string());
+    }
+    // The text of the ride section of the PDF made from the report document `doc`.
+    std::string rideSectionOf(const nlohmann::json& doc) {
+        writeReport("PDFexport.json", doc.dump());
+        const ProcessResult r = generate({"--no-open", "PDFexport.json"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return rideSectionText(work / "PDFexport.pdf");
+    }
     void writeReport(const std::string& name, const std::string& text) {
         std::ofstream(work / name, std::ios::binary) << text;
     }
@@ -134,7 +169,7 @@ TEST_F(Generator, WritesTheReportBesideTheFile) {
 
     const fs::path pdf = work / "PDFexport.pdf";
     EXPECT_EQ(readFile(pdf).substr(0, 5), "%PDF-");
-    EXPECT_TRUE(std::regex_search(pdfTool("pdfinfo", pdf), std::regex("Pages: +2\n")));
+    EXPECT_TRUE(std::regex_search(pdfTool("pdfinfo", pdf), std::regex("Pages: +3\n")));
     const std::string text = pdfTool("pdftotext", pdf);
     for (const char* expected : {"Отчёт по записи СОРК-1",
                                  "Число отсчётов:",
@@ -167,10 +202,8 @@ TEST_F(Generator, WritesTheReportBesideTheFile) {
 }
 
 TEST_F(Generator, ReportsWhatTrelvosReportButtonWrites) {
-    const fs::path dat = scratch / "LIFT0002.DAT";
+    DataSet recording = sampleRecording();
     std::string error;
-    ASSERT_TRUE(samples::writeRecording(dat.string(), 2, 0, error)) << error;
-    DataSet recording = loadRecording(dat.string());
     for (const bool byHeight : {true, false}) {
         recording.byHeight = byHeight;
         const SeriesSet set = buildSeries(recording);
@@ -213,6 +246,91 @@ TEST_F(Generator, AHeightReportIsDrawnOverHeight) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
     EXPECT_EQ(text.find("Время, мс"), std::string::npos);
+}
+
+TEST_F(Generator, ShowsTheRideFiguresOfARecordingsReport) {
+    DataSet recording = sampleRecording();
+    std::string error;
+    for (const bool byHeight : {false, true}) {
+        SCOPED_TRACE(byHeight ? "by height" : "by time");
+        recording.byHeight = byHeight;
+        const fs::path json = work / "PDFexport.json";
+        ASSERT_TRUE(writeReportFile(buildSeries(recording), json.string(), byHeight, error));
+        const ProcessResult r = generate({"--no-open", "PDFexport.json"});
+        ASSERT_EQ(r.status, 0) << r.err;
+
+        auto data = readReportFile(json.string(), error);
+        ASSERT_TRUE(data) << error;
+        restoreTimeOrder(*data);
+        const analysis::RideAnalysis rides = analysis::analyseRides(rideInputOf(*data));
+        ASSERT_EQ(rides.rides.size(), 2u);
+
+        const std::string text = rideSectionText(work / "PDFexport.pdf");
+        EXPECT_NE(text.find("Найдено поездок: 2"), std::string::npos) << text;
+        EXPECT_NE(text.find("Vмакс,"), std::string::npos) << text;
+        EXPECT_NE(text.find("около 20 Гц"), std::string::npos) << text;
+        EXPECT_EQ(text.find("и ещё"), std::string::npos) << text;
+        EXPECT_EQ(text.find("не содержит времени") != std::string::npos, byHeight) << text;
+        for (const analysis::Ride& ride : rides.rides) {
+            std::vector<std::string> cells;
+            for (const analysis::RideColumn& c : analysis::rideColumns()) {
+                cells.push_back(analysis::rideCellText(c, ride));
+            }
+            EXPECT_EQ(cells[1] == "—", byHeight);  // the start
+            EXPECT_TRUE(hasRow(text, cells)) << text;
+        }
+        EXPECT_TRUE(std::regex_search(pdfTool("pdfinfo -f 3 -l 3", work / "PDFexport.pdf"),
+                                      std::regex("Page +3 size: +841.89 x 595.27")));
+    }
+}
+
+TEST_F(Generator, ShowsFortyRidesAndCountsTheRest) {
+    // 45 rides: the station reports 1 m/s for 1 s, then 0 for 1 s, and so on.
+    constexpr int rides = 45;
+    nlohmann::json doc = testing::reportDocument(rides * 200);
+    for (int k = 0; k < rides * 200; ++k) doc["data"][10][k]["x"] = (k / 100) % 2 == 0 ? 1 : 0;
+    const std::string text = rideSectionOf(doc);
+    EXPECT_NE(text.find("Найдено поездок: 45"), std::string::npos) << text;
+    EXPECT_NE(text.find("… и ещё 5"), std::string::npos) << text;
+    for (int ride = 1; ride <= 41; ++ride) {
+        EXPECT_EQ(std::regex_search(text, std::regex("\\n *" + std::to_string(ride) + " +[0-9]")),
+                  ride <= 40)
+            << ride << "\n"
+            << text;
+    }
+}
+
+TEST_F(Generator, SaysWhyAReportHasNoRides) {
+    nlohmann::json doc = testing::reportDocument(300);
+    for (auto& point : doc["data"][10]) point["x"] = 0;
+    const std::string text = rideSectionOf(doc);
+    EXPECT_NE(text.find("Скорость от станции управления везде 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("около 20 Гц"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Vмакс"), std::string::npos) << text;
+}
+
+// A report as full as a plot series gets may be the end of a longer recording; the section
+// says so, and that a report by height cannot be put in time order. (Drawn in this process:
+// such a report file runs to 150 MB.)
+TEST_F(Generator, SaysAFullReportMayHoldOnlyTheEndOfTheRecording) {
+    for (const std::size_t points : {std::size_t{49999}, std::size_t{50000}}) {
+        for (const bool byHeight : {false, true}) {
+            ReportData data;
+            data.byHeight = byHeight;
+            for (auto& s : data.series) s.resize(points, ReportPoint{1.0, 0.0});
+            for (std::size_t k = 0; k < points; ++k) data.series[0][k].position = k * 10.0;
+            std::string error;
+            {
+                std::ofstream out(work / "full.pdf", std::ios::binary);
+                ASSERT_TRUE(writeReportPdf(data, {}, out, error)) << error;
+            }
+            const std::string text = rideSectionText(work / "full.pdf");
+            EXPECT_EQ(text.find("последние 50") != std::string::npos, points == 50000) << text;
+            EXPECT_EQ(text.find("порядок во времени неизвестен") != std::string::npos,
+                      points == 50000 && byHeight)
+                << text;
+        }
+    }
 }
 
 TEST_F(Generator, RefusesABadReportAndWritesNoPdf) {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "analysis/rides.h"
+#include "report_generator/report_data.h"
+
+namespace trelvo::reportgen {
+
+// The ride analysis's input from a report file: the accelerations, the station speed, the
+// height and the sound level from their series, and the times from the positions when the
+// report is by time. A report by height holds no times, so its rides have no start time. A
+// time or height array with a value that is not a number is left out whole.
+//
+// The file holds what the report button was given, which is not quite the recording: the
+// series leave out its first and last sample, a long recording keeps only its last 50,000,
+// and the accelerations may be taken relative to a reference sample. The last changes no
+// figure (a constant offset falls out of every one of them) but the others move the ride
+// windows at the ends and the filters' starting state, so the figures can differ slightly
+// from those computed from the recording itself. The data must already be in time order
+// (restoreTimeOrder); a long recording's report by height cannot be put back in order, and
+// its figures are then those of the samples in the order the file holds them.
+analysis::RideInput rideInputOf(const ReportData& data);
+
+}  // namespace trelvo::reportgen
