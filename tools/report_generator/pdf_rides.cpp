@@ -61,15 +61,11 @@ RideSection::RideSection(Text& text, const analysis::RideAnalysis& rides, const 
          noteSize, grey});
     if (data.pointCount() >= static_cast<std::size_t>(PlotSeries::capacity)) {
         const std::string count = formatNumber(PlotSeries::capacity, 0);
-        notes_.push_back(
-            {"В отчёте " + count +
-                 " отсчётов, столько, сколько держит график: у более длинной "
-                 "записи это её последние " +
-                 count + " отсчётов, и поездки до них не учтены" +
-                 (data.byHeight ? "; в отчёте по высоте их порядок во времени неизвестен, и "
-                                  "поездка на стыке может быть найдена неверно."
-                                : "."),
-             noteSize, grey});
+        notes_.push_back({"В отчёте " + count +
+                              " отсчётов, столько, сколько держит график: у более длинной "
+                              "записи это её последние " +
+                              count + " отсчётов, и поездки до них не учтены.",
+                          noteSize, grey});
     }
     if (data.byHeight && shown > 0) {
         notes_.push_back(

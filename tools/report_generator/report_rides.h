@@ -15,9 +15,9 @@ namespace trelvo::reportgen {
 // and the accelerations may be taken relative to a reference sample. The last changes no
 // figure (a constant offset falls out of every one of them) but the others move the ride
 // windows at the ends and the filters' starting state, so the figures can differ slightly
-// from those computed from the recording itself. The data must already be in time order
-// (restoreTimeOrder); a long recording's report by height cannot be put back in order, and
-// its figures are then those of the samples in the order the file holds them.
+// from those computed from the recording itself. The data must be in time order: Trelvo
+// writes every report so, restoreTimeOrder puts a report by time of another writer back in
+// order, and a report by height that is not is taken in the order the file holds it.
 analysis::RideInput rideInputOf(const ReportData& data);
 
 }  // namespace trelvo::reportgen

@@ -310,7 +310,7 @@ TEST_F(Generator, SaysWhyAReportHasNoRides) {
 }
 
 // A report as full as a plot series gets may be the end of a longer recording; the section
-// says so, and that a report by height cannot be put in time order. (Drawn in this process:
+// says so, by time and by height alike. (Drawn in this process:
 // such a report file runs to 150 MB.)
 TEST_F(Generator, SaysAFullReportMayHoldOnlyTheEndOfTheRecording) {
     for (const std::size_t points : {std::size_t{49999}, std::size_t{50000}}) {
@@ -326,9 +326,6 @@ TEST_F(Generator, SaysAFullReportMayHoldOnlyTheEndOfTheRecording) {
             }
             const std::string text = rideSectionText(work / "full.pdf");
             EXPECT_EQ(text.find("последние 50") != std::string::npos, points == 50000) << text;
-            EXPECT_EQ(text.find("порядок во времени неизвестен") != std::string::npos,
-                      points == 50000 && byHeight)
-                << text;
         }
     }
 }
