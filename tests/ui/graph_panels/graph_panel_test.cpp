@@ -603,7 +603,7 @@ struct RideSection : Measuring {
                 }
                 // AddRectFilled: top left, top right, bottom right, bottom left.
                 if (v[i].pos.y == p.plotArea.Min.y && v[i + 2].pos.y == p.plotArea.Max.y &&
-                    v[i + 1].pos.x - v[i].pos.x > 2.0f) {
+                    v[i + 3].pos.x == v[i].pos.x && v[i + 1].pos.x - v[i].pos.x > 2.0f) {
                     bands.emplace_back(v[i].pos.x, v[i + 1].pos.x);
                 }
             }
