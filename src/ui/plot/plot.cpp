@@ -467,7 +467,7 @@ void drawMousePosition(const Context& ctx, ImDrawList* drawList) {
                       ImGui::GetColorU32(ImGuiCol_Text), text.c_str());
 }
 
-// The bands as filled stretches of the plot area, each with its label at the top left.
+// The bands as filled stretches of the plot area, each with its label at its top.
 void drawBands(const Context& ctx, ImDrawList* drawList) {
     const ImRect& area = ctx.plotArea;
     drawList->PushClipRect(area.Min, area.Max, true);
@@ -483,11 +483,11 @@ void drawBands(const Context& ctx, ImDrawList* drawList) {
         const float x1 = std::max(static_cast<float>(right), x0 + 1.0f);
         drawList->AddRectFilled(ImVec2(x0, area.Min.y), ImVec2(x1, area.Max.y), band.color);
         if (!band.label.empty()) {
-            const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text, 0.75f);
-            drawList->AddText(
-                ImVec2(IM_ROUND(static_cast<float>(std::fmax(a, area.Min.x)) + kLabelGap),
-                       area.Min.y + 2),
-                text, band.label.c_str());
+            // Centred over the part of the band in view.
+            const float width = ImGui::CalcTextSize(band.label.c_str()).x;
+            const float x = IM_ROUND(std::max(x0, (x0 + x1 - width) / 2));
+            drawList->AddText(ImVec2(x, area.Min.y + 2), ImGui::GetColorU32(ImGuiCol_Text, 0.75f),
+                              band.label.c_str());
         }
     }
     drawList->PopClipRect();
