@@ -522,16 +522,20 @@ const RideTable* SeriesCache::ridesFor(const DataSetList& list, std::size_t posi
         state.selectedRide = -1;
         std::fill(std::begin(state.rideRangePending), std::end(state.rideRangePending), false);
         ++rideTablesStarted_;
-        // The worker owns its input and its job: the recording may close before it is done.
-        auto work = [job, input = analysis::rideInputOf(samples), analyse = analyse_] {
+        // The worker shares the job, which holds its input: the recording may close before
+        // it is done.
+        job->input = analysis::rideInputOf(samples);
+        auto work = [job, analyse = analyse_] {
             try {
-                job->table = makeRideTable(input, analyse);
+                job->table = makeRideTable(job->input, analyse);
             } catch (const std::exception& e) {
                 job->table = RideTable{};
                 job->table.countText = std::string("Поездки не рассчитаны: ") + e.what();
             }
+            job->input = {};
             job->done.store(true, std::memory_order_release);
         };
+        workers_.reserve(workers_.size() + 1);  // no throw once the thread runs
         try {
             workers_.push_back({std::thread(work), job});
         } catch (const std::system_error&) {

@@ -68,9 +68,11 @@ struct RideTable {
 // The table of `input`'s rides as `analyse` finds them.
 RideTable makeRideTable(const analysis::RideInput& input, const RideAnalyser& analyse);
 
-// A ride table being made on a worker thread: `table` is the worker's until `done` is set.
+// A ride table being made on a worker thread from its own copy of the recording's samples:
+// `input` and `table` are the worker's until `done` is set; `input` is empty by then.
 struct RideJob {
     std::atomic<bool> done{false};
+    analysis::RideInput input;
     RideTable table;
 };
 
