@@ -39,9 +39,9 @@ void BM_ShellFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ShellFrame)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// The same with N sample recordings of elevator round trips, each with its section
-// «Качество поездок» open, once their ride tables are made; on a display H pixels high (at
-// 8000 every panel is in view).
+// The same with N sample recordings of elevator round trips on a display H pixels high (at
+// 8000 every panel is in view), once their ride tables are made, with each recording's
+// section «Качество поездок» open (O = 1) or closed (O = 0).
 void BM_ShellFrameWithRideTables(benchmark::State& state) {
     const ImVec2 display(1280, static_cast<float>(state.range(1)));
     test::GuiHarness gui(display);
@@ -65,7 +65,8 @@ void BM_ShellFrameWithRideTables(benchmark::State& state) {
     ImGuiWindow* main = ImGui::FindWindowByName("Trelvo");
     for (int i = 0; i < state.range(0); ++i) {
         main->StateStorage.SetInt(
-            test::itemId("Trelvo", {"main_tabs", "СОРК-1", i, "Качество поездок"}), 1);
+            test::itemId("Trelvo", {"main_tabs", "СОРК-1", i, "Качество поездок"}),
+            static_cast<int>(state.range(2)));
     }
     waitForRideTables();
     frame();
@@ -75,8 +76,8 @@ void BM_ShellFrameWithRideTables(benchmark::State& state) {
         if (w->Active) shown += test::drawnGlyphs(*w->DrawList).glyphs;
     }
     const auto tables = test::occurrences(shown, test::glyphsOf("Найдено поездок"));
-    if (tables == 0) {
-        state.SkipWithError("no ride table is shown");
+    if ((tables > 0) != (state.range(2) != 0)) {
+        state.SkipWithError("the ride tables are not shown as asked");
         return;
     }
     state.counters["tables_shown"] = static_cast<double>(tables);
@@ -88,8 +89,10 @@ void BM_ShellFrameWithRideTables(benchmark::State& state) {
     list.clear();
 }
 BENCHMARK(BM_ShellFrameWithRideTables)
-    ->Args({10, 720})
-    ->Args({10, 8000})
+    ->ArgNames({"recordings", "height", "open"})
+    ->Args({10, 720, 1})
+    ->Args({10, 8000, 0})
+    ->Args({10, 8000, 1})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 

@@ -408,8 +408,9 @@ void drawRideSection(PanelState& state, const RideTable* rides, bool byHeight) {
             }
             ImGui::PopID();
             for (std::size_t c = 1; c < columns.size(); ++c) {
-                ImGui::TableNextColumn();
-                ImGui::TextUnformatted(cells[c].c_str());
+                if (ImGui::TableNextColumn()) {  // false when scrolled out of view
+                    ImGui::TextUnformatted(cells[c].c_str());
+                }
             }
         }
     }
