@@ -1,11 +1,19 @@
 // One headless frame of the real shell and panels with N recordings of 50,000 samples open,
 // at the window's starting size.
 #include <benchmark/benchmark.h>
+#include <imgui_internal.h>
 
+#include <stdexcept>
+#include <string>
+
+#include "analysis/rides.h"
 #include "app/shell.h"
+#include "sample_recordings/recording.h"
 #include "support/drawn_text.h"
 #include "support/gui_harness.h"
 #include "support/recording.h"
+#include "support/temp_dir.h"
+#include "ui/graph_panels/graph_panel.h"
 
 namespace trelvo {
 namespace {
@@ -30,6 +38,63 @@ void BM_ShellFrame(benchmark::State& state) {
     list.clear();
 }
 BENCHMARK(BM_ShellFrame)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The same with N sample recordings of elevator round trips on a display H pixels high (at
+// 8000 every panel is in view), once their ride tables are made, with each recording's
+// section «Качество поездок» open (O = 1) or closed (O = 0).
+void BM_ShellFrameWithRideTables(benchmark::State& state) {
+    const ImVec2 display(1280, static_cast<float>(state.range(1)));
+    test::GuiHarness gui(display);
+    test::useUiFont();
+    const test::TempDir folder;
+    DataSetList& list = openDataSets();
+    list.clear();
+    for (int i = 0; i < state.range(0); ++i) {
+        const std::string path = (folder.path() / ("LIFT" + std::to_string(i) + ".DAT")).string();
+        std::string error;
+        if (!samples::writeRecording(path, static_cast<std::uint64_t>(i + 1), 50000, error)) {
+            throw std::runtime_error(error);
+        }
+        list.push_back(loadRecording(path));
+    }
+    const ShellPanels panels = applicationPanels();
+    const auto size = [display] { return display; };
+    const auto frame = [&] { gui.frame([&] { drawMainPanel(panels, list, size); }); };
+    frame();  // builds the series and starts the ride tables
+    // Every section open, as a click on its header leaves it, the ones out of view included.
+    ImGuiWindow* main = ImGui::FindWindowByName("Trelvo");
+    for (int i = 0; i < state.range(0); ++i) {
+        main->StateStorage.SetInt(
+            test::itemId("Trelvo", {"main_tabs", "СОРК-1", i, "Качество поездок"}),
+            static_cast<int>(state.range(2)));
+    }
+    waitForRideTables();
+    frame();
+    frame();
+    std::u32string shown;
+    for (ImGuiWindow* w : GImGui->Windows) {
+        if (w->Active) shown += test::drawnGlyphs(*w->DrawList).glyphs;
+    }
+    const auto tables = test::occurrences(shown, test::glyphsOf("Найдено поездок"));
+    if ((tables > 0) != (state.range(2) != 0)) {
+        state.SkipWithError("the ride tables are not shown as asked");
+        return;
+    }
+    state.counters["tables_shown"] = static_cast<double>(tables);
+    for (auto _ : state) {
+        frame();
+    }
+    state.counters["rides"] = static_cast<double>(
+        analysis::analyseRides(analysis::rideInputOf(list[0].decodedSamples)).rides.size());
+    list.clear();
+}
+BENCHMARK(BM_ShellFrameWithRideTables)
+    ->ArgNames({"recordings", "height", "open"})
+    ->Args({10, 720, 1})
+    ->Args({10, 8000, 0})
+    ->Args({10, 8000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 }  // namespace
 }  // namespace trelvo

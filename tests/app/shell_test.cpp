@@ -119,8 +119,9 @@ TEST_F(ShellFixture, APanelThatClosesItsEntryLetsTheNextOneWaitAFrame) {
 }
 
 TEST(Font, GlyphTableCoversLatin1AndCyrillicWithoutTheSmallLettersFromU0450) {
-    const std::vector<ImWchar> expected{0x20, 0xFF, 0x400, 0x44F, 0x2026, 0x2026, 0};
-    EXPECT_EQ(std::vector<ImWchar>(fontGlyphRanges, fontGlyphRanges + 7), expected);
+    const std::vector<ImWchar> expected{0x20,   0xFF,   0x400,  0x44F,  0x2014, 0x2014,
+                                        0x2026, 0x2026, 0x2116, 0x2116, 0};
+    EXPECT_EQ(std::vector<ImWchar>(fontGlyphRanges, fontGlyphRanges + 11), expected);
 }
 
 // Handed to the library, any of these would stop the program in the atlas build.

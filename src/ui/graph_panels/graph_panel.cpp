@@ -4,18 +4,26 @@
 //   plot menu        markers, fitting, the spectrum and saving a picture, on a right click
 //   tabs             the four plots, linked along x, with markers and the figures table
 //   spectrum window  the spectra of the lines and their peaks
-//   SeriesCache      the series and the panel state of every open recording
-//   drawGraphPanel   options, buttons, tabs
+//   ride table       the rides found in the recording, a row click shows its window
+//   SeriesCache      the series, the panel state and the ride table of every open recording
+//   drawGraphPanel   options, buttons, the ride table, tabs
 
 #include "ui/graph_panels/graph_panel.h"
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <iterator>
 #include <memory>
+#include <span>
+#include <string>
+#include <system_error>
 #include <utility>
 
+#include "analysis/ride_table.h"
 #include "series/plot_tabs.h"
 #include "ui/graph_panels/draw_series.h"
 #include "ui/plot/axis.h"
@@ -32,6 +40,13 @@ constexpr double kSamplePeriod = 0.01;
 
 constexpr const char* kMarkerLabels[2] = {"A", "B"};
 const ImVec4 kMarkerColours[2] = {ImVec4(1.0f, 0.65f, 0.0f, 1.0f), ImVec4(0.8f, 0.55f, 1.0f, 1.0f)};
+
+// The rides' windows in the time plots: faint, the one chosen in the table a little less so.
+const ImVec4 kRideBand(0.35f, 0.65f, 1.0f, 0.10f);
+const ImVec4 kChosenRideBand(0.35f, 0.65f, 1.0f, 0.22f);
+
+// The ride table shows this many rows at most and scrolls the rest.
+constexpr int kRideRowsShown = 8;
 
 bool bothMarkers(const PanelState& state) {
     return std::isfinite(state.markers[0]) && std::isfinite(state.markers[1]);
@@ -201,7 +216,8 @@ void drawFigures(const PanelState& state, bool byHeight) {
 }
 
 void drawTabs(const DataSet& dataSet, const SeriesSet& set, std::uint64_t build, PanelState& state,
-              plot::LinkedRange& sharedTime, const SaveFileChooser& chooseSaveFile) {
+              const RideTable* rides, plot::LinkedRange& sharedTime,
+              const SaveFileChooser& chooseSaveFile) {
     if (!ImGui::BeginTabBar("Tabs")) {
         return;
     }
@@ -220,6 +236,10 @@ void drawTabs(const DataSet& dataSet, const SeriesSet& set, std::uint64_t build,
         if (std::exchange(state.fitPending[t], false)) {
             plot::SetNextAxesToFit();
         }
+        const bool showRide = state.rideRangePending[t];
+        if (showRide) {
+            plot::SetNextAxisLimits(plot::Axis::X1, state.rideRange[0], state.rideRange[1]);
+        }
         if (state.captureTab == index) {
             state.captureTab = -1;
             plot::CaptureNextPlot(
@@ -232,11 +252,27 @@ void drawTabs(const DataSet& dataSet, const SeriesSet& set, std::uint64_t build,
         }
         visible.clear();
         if (plot::BeginPlot(tab.plotTitle, ImVec2(-1, 0))) {
+            if (showRide) {
+                // The linked range carries the ride's window to the other tabs, but for those
+                // that fit themselves to their lines when next shown.
+                for (std::size_t o = 0; o < tabs.size(); ++o) {
+                    state.rideRangePending[o] = state.rideRangePending[o] && state.fitPending[o];
+                }
+                state.rideRangePending[t] = false;
+            }
             plot::SetupAxisFormat(plot::Axis::X1, byHeight ? "%g метры" : "%g мс");
             plot::SetupAxisFormat(plot::Axis::Y1, tab.yFormat);
             plot::SetAxes(plot::Axis::X1, plot::Axis::Y1);
             for (int m = 0; m < 2; ++m) {
                 plot::SetupMarker(kMarkerLabels[m], &state.markers[m], kMarkerColours[m]);
+            }
+            if (rides != nullptr && !byHeight) {
+                for (std::size_t r = 0; r < rides->windows.size(); ++r) {
+                    const RideTable::Window& w = rides->windows[r];
+                    const bool chosen = static_cast<int>(r) == state.selectedRide;
+                    plot::SetupBand(w.timeFrom, w.timeTo, chosen ? kChosenRideBand : kRideBand,
+                                    w.label.c_str());
+                }
             }
             for (std::size_t i = 0; i < tab.lines.size(); ++i) {
                 const PlotLineSpec& line = tab.lines[i];
@@ -303,7 +339,113 @@ void drawSpectrumWindow(PanelState& state, const void* identity) {
     ImGui::End();
 }
 
+// ---- ride table -----------------------------------------------------------------------------
+
+// Asks the plots of the recording to show ride `r`'s window from their next frame on.
+void chooseRide(PanelState& state, const RideTable& rides, int r, bool byHeight) {
+    const RideTable::Window& w = rides.windows[static_cast<std::size_t>(r)];
+    double from = byHeight ? w.heightMin : w.timeFrom;
+    double to = byHeight ? w.heightMax : w.timeTo;
+    if (from > to) {
+        std::swap(from, to);
+    }
+    if (!(to - from > 1e-6 * std::fmax(1.0, std::fabs(from)))) {
+        // A window without extent on this axis (a cab that hardly moved): half a unit
+        // either side, so that the plots still go there.
+        from -= 0.5;
+        to += 0.5;
+    }
+    state.selectedRide = r;
+    state.rideRange[0] = from;
+    state.rideRange[1] = to;
+    for (bool& pending : state.rideRangePending) {
+        pending = true;
+    }
+}
+
+// The section «Качество поездок»: closed at first; the count line, and the table with one
+// row per ride, whose rows show their ride in the plots when clicked.
+void drawRideSection(PanelState& state, const RideTable* rides, bool byHeight) {
+    if (!ImGui::CollapsingHeader("Качество поездок")) {
+        return;
+    }
+    if (rides == nullptr) {
+        ImGui::TextUnformatted("Расчет…");
+        return;
+    }
+    ImGui::TextUnformatted(rides->countText.c_str());
+    const std::span<const analysis::RideColumn> columns = analysis::rideColumns();
+    const int rows = static_cast<int>(rides->windows.size());
+    if (rows == 0) {
+        return;
+    }
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float rowHeight = ImGui::GetTextLineHeight() + 2 * style.CellPadding.y;
+    const float height = rowHeight * static_cast<float>(std::min(rows, kRideRowsShown) + 1) +
+                         style.ScrollbarSize + 2 * style.CellPadding.y;
+    const ImGuiTableFlags flags = ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY |
+                                  ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg |
+                                  ImGuiTableFlags_SizingFixedFit;
+    if (!ImGui::BeginTable("rides", static_cast<int>(columns.size()), flags, ImVec2(0, height))) {
+        return;
+    }
+    ImGui::TableSetupScrollFreeze(1, 1);
+    for (const analysis::RideColumn& column : columns) {
+        ImGui::TableSetupColumn(column.header);
+    }
+    ImGui::TableHeadersRow();
+    ImGuiListClipper clipper;
+    clipper.Begin(rows);
+    while (clipper.Step()) {
+        for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r) {
+            const std::string* cells = &rides->cells[static_cast<std::size_t>(r) * columns.size()];
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            ImGui::PushID(r);
+            if (ImGui::Selectable(cells[0].c_str(), state.selectedRide == r,
+                                  ImGuiSelectableFlags_SpanAllColumns)) {
+                chooseRide(state, *rides, r, byHeight);
+            }
+            ImGui::PopID();
+            for (std::size_t c = 1; c < columns.size(); ++c) {
+                if (ImGui::TableNextColumn()) {  // false when scrolled out of view
+                    ImGui::TextUnformatted(cells[c].c_str());
+                }
+            }
+        }
+    }
+    ImGui::EndTable();
+}
+
 }  // namespace
+
+RideTable makeRideTable(const analysis::RideInput& input, const RideAnalyser& analyse) {
+    RideTable table;
+    table.analysis = analyse(input);
+    table.countText = analysis::rideCountText(table.analysis);
+    const std::span<const analysis::RideColumn> columns = analysis::rideColumns();
+    table.cells.reserve(table.analysis.rides.size() * columns.size());
+    table.windows.reserve(table.analysis.rides.size());
+    const auto at = [](const std::vector<float>& values, std::size_t i) {
+        return i < values.size() ? static_cast<double>(values[i]) : 0.0;
+    };
+    for (const analysis::Ride& ride : table.analysis.rides) {
+        for (const analysis::RideColumn& column : columns) {
+            table.cells.push_back(analysis::rideCellText(column, ride));
+        }
+        RideTable::Window w;
+        w.timeFrom = at(input.time, ride.first);
+        w.timeTo = at(input.time, ride.last);
+        w.heightMin = w.heightMax = at(input.height, ride.first);
+        for (std::size_t i = ride.first; i <= ride.last && i < input.height.size(); ++i) {
+            w.heightMin = std::fmin(w.heightMin, input.height[i]);
+            w.heightMax = std::fmax(w.heightMax, input.height[i]);
+        }
+        w.label = std::to_string(ride.number);
+        table.windows.push_back(std::move(w));
+    }
+    return table;
+}
 
 // ---- SeriesCache ----------------------------------------------------------------------------
 
@@ -324,8 +466,9 @@ struct SeriesCache::Entry {
     }
 };
 
-SeriesCache::SeriesCache() = default;
-SeriesCache::~SeriesCache() = default;
+SeriesCache::SeriesCache(RideAnalyser analyse) : analyse_(std::move(analyse)) {}
+
+SeriesCache::~SeriesCache() { waitForRides(); }
 
 const SeriesSet& SeriesCache::seriesFor(const DataSetList& list, std::size_t position) {
     if (entries_.size() < list.size()) {
@@ -361,6 +504,55 @@ void SeriesCache::erase(std::size_t position) {
     }
 }
 
+const RideTable* SeriesCache::ridesFor(const DataSetList& list, std::size_t position) {
+    PanelState& state = panelFor(position);
+    const std::vector<Sample>& samples = list[position].decodedSamples;
+    if (!state.rides || state.ridesSamples != samples.data() || state.ridesSize != samples.size()) {
+        // Workers that are done go first, so that the list stays short.
+        std::erase_if(workers_, [](Worker& w) {
+            if (!w.job->done.load(std::memory_order_acquire)) {
+                return false;
+            }
+            w.thread.join();
+            return true;
+        });
+        auto job = std::make_shared<RideJob>();
+        state.rides = job;
+        state.ridesSamples = samples.data();
+        state.ridesSize = samples.size();
+        state.selectedRide = -1;
+        std::fill(std::begin(state.rideRangePending), std::end(state.rideRangePending), false);
+        ++rideTablesStarted_;
+        // The worker shares the job, which holds its input: the recording may close before
+        // it is done.
+        job->input = analysis::rideInputOf(samples);
+        auto work = [job, analyse = analyse_] {
+            try {
+                job->table = makeRideTable(job->input, analyse);
+            } catch (const std::exception& e) {
+                job->table = RideTable{};
+                job->table.countText = std::string("Поездки не рассчитаны: ") + e.what();
+            }
+            job->input = {};
+            job->done.store(true, std::memory_order_release);
+        };
+        workers_.reserve(workers_.size() + 1);  // no throw once the thread runs
+        try {
+            workers_.push_back({std::thread(work), job});
+        } catch (const std::system_error&) {
+            work();  // no thread to be had: made here, once
+        }
+    }
+    return state.rides->done.load(std::memory_order_acquire) ? &state.rides->table : nullptr;
+}
+
+void SeriesCache::waitForRides() {
+    for (Worker& w : workers_) {
+        w.thread.join();
+    }
+    workers_.clear();
+}
+
 PanelState& SeriesCache::panelFor(std::size_t position) {
     if (panels_.size() <= position) {
         panels_.resize(position + 1);
@@ -390,6 +582,7 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
         }
         state.markers[0] = state.markers[1] = PanelState::kUnset;
         state.spectrumOpen = false;
+        std::fill(std::begin(state.rideRangePending), std::end(state.rideRangePending), false);
     }
     state.axisKnown = true;
     state.byHeight = dataSet.byHeight;
@@ -406,17 +599,30 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
         ImGui::PopID();
         return;
     }
+    const RideTable* rides = cache.ridesFor(list, position);
+    drawRideSection(state, rides, dataSet.byHeight);
     ImGui::Separator();
     ImGui::Text("Графики:");
-    drawTabs(dataSet, set, cache.buildOf(position), state, cache.sharedTimeRange(), chooseSaveFile);
+    drawTabs(dataSet, set, cache.buildOf(position), state, rides, cache.sharedTimeRange(),
+             chooseSaveFile);
     drawSpectrumWindow(state, &state);
     ImGui::PopID();
 }
 
+namespace {
+
+SeriesCache& processCache() {
+    static SeriesCache cache;
+    return cache;
+}
+
+}  // namespace
+
 void drawGraphPanel(std::size_t position, const ReportExporter& exportReport,
                     const SaveFileChooser& chooseSaveFile) {
-    static SeriesCache cache;
-    drawGraphPanel(openDataSets(), position, cache, exportReport, chooseSaveFile);
+    drawGraphPanel(openDataSets(), position, processCache(), exportReport, chooseSaveFile);
 }
+
+void waitForRideTables() { processCache().waitForRides(); }
 
 }  // namespace trelvo

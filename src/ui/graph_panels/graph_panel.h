@@ -1,13 +1,16 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/range_stats.h"
+#include "analysis/rides.h"
 #include "analysis/spectrum.h"
 #include "datasets/dataset.h"
 #include "series/plot_series.h"
@@ -39,6 +42,38 @@ struct SpectrumLine {
     const char* label = nullptr;
     ImVec4 colour;
     analysis::Spectrum spectrum;
+};
+
+// Finds a recording's rides and their figures: analysis::analyseRides, or a stand-in in a
+// test. Called on a worker thread.
+using RideAnalyser = std::function<analysis::RideAnalysis(const analysis::RideInput& input)>;
+
+// The ride table of a recording as the panel shows it, made once: the rides, the count line,
+// the text of every cell, and each ride's window in both axes' units.
+struct RideTable {
+    struct Window {
+        double timeFrom = 0;  // the recording's time at the window's first and last sample
+        double timeTo = 0;
+        double heightMin = 0;  // the lowest and highest height within the window
+        double heightMax = 0;
+        std::string label;  // the ride's number
+    };
+
+    analysis::RideAnalysis analysis;
+    std::string countText;
+    std::vector<std::string> cells;  // row by row, one per column of analysis::rideColumns()
+    std::vector<Window> windows;     // one per ride
+};
+
+// The table of `input`'s rides as `analyse` finds them.
+RideTable makeRideTable(const analysis::RideInput& input, const RideAnalyser& analyse);
+
+// A ride table being made on a worker thread from its own copy of the recording's samples:
+// `input` and `table` are the worker's until `done` is set; `input` is empty by then.
+struct RideJob {
+    std::atomic<bool> done{false};
+    analysis::RideInput input;
+    RideTable table;
 };
 
 // What a recording's panel measures and keeps between frames.
@@ -75,6 +110,14 @@ struct PanelState {
         std::string text;
     };
     std::shared_ptr<PictureResult> picture = std::make_shared<PictureResult>();
+
+    // The ride table, made for the samples at `ridesSamples` (their storage and count).
+    std::shared_ptr<const RideJob> rides;
+    const Sample* ridesSamples = nullptr;
+    std::size_t ridesSize = 0;
+    int selectedRide = -1;          // the row clicked last; -1 for none
+    bool rideRangePending[4] = {};  // tabs that are still to show `rideRange`
+    double rideRange[2] = {};
 };
 
 // Keeps each open recording's SeriesSet between frames, so that a frame only rebuilds the
@@ -82,7 +125,8 @@ struct PanelState {
 // entry per position of the list, closed together with its recording.
 class SeriesCache {
 public:
-    SeriesCache();
+    explicit SeriesCache(RideAnalyser analyse = analysis::analyseRides);
+    // Waits for the ride tables still being made.
     ~SeriesCache();
     SeriesCache(const SeriesCache&) = delete;
     SeriesCache& operator=(const SeriesCache&) = delete;
@@ -97,6 +141,15 @@ public:
 
     // The panel state of the recording at `position`.
     PanelState& panelFor(std::size_t position);
+    // The ride table of the recording at `position`, or null while it is being made. The
+    // first call for a recording starts making it on a worker thread, from a copy of the
+    // samples, so that closing the recording meanwhile is safe; its table is then dropped.
+    const RideTable* ridesFor(const DataSetList& list, std::size_t position);
+    // How many ride tables were started.
+    int rideTablesStarted() const { return rideTablesStarted_; }
+    // Waits until every ride table started is made.
+    void waitForRides();
+
     // The x range that the recordings shown by time share while sharedTimeAxisChecked.
     plot::LinkedRange& sharedTimeRange() { return sharedTimeRange_; }
 
@@ -105,6 +158,14 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<std::unique_ptr<PanelState>> panels_;
     plot::LinkedRange sharedTimeRange_;
+
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<const RideJob> job;
+    };
+    RideAnalyser analyse_;
+    std::vector<Worker> workers_;
+    int rideTablesStarted_ = 0;
 };
 
 // The panel of the recording at `position` of `list`: the two options, the report and close
@@ -119,5 +180,8 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
 // The same for the process-wide list and cache.
 void drawGraphPanel(std::size_t position, const ReportExporter& exportReport,
                     const SaveFileChooser& chooseSaveFile);
+
+// Waits until the ride tables that the process-wide panels started are made.
+void waitForRideTables();
 
 }  // namespace trelvo

@@ -69,6 +69,14 @@ struct Marker {
     ImU32 color = 0;
 };
 
+// A band given with SetupBand in the current frame.
+struct Band {
+    double from = 0;
+    double to = 0;
+    ImU32 color = 0;
+    std::string label;
+};
+
 // A line waiting to be drawn at EndPlot: its points are those kept in the plot's line cache
 // `cache`, or `polyline` when it has none.
 struct PendingLine {
@@ -104,6 +112,7 @@ struct Context {
     Extents fitX;
     Extents fitY;
     std::vector<Marker> markers;
+    std::vector<Band> bands;
     LinkedRange* links[2] = {};
     bool capturing = false;  // the plot is being captured: no mouse tracker
     PlotCapture capture;
@@ -458,6 +467,32 @@ void drawMousePosition(const Context& ctx, ImDrawList* drawList) {
                       ImGui::GetColorU32(ImGuiCol_Text), text.c_str());
 }
 
+// The bands as filled stretches of the plot area, each with its label at its top.
+void drawBands(const Context& ctx, ImDrawList* drawList) {
+    const ImRect& area = ctx.plotArea;
+    drawList->PushClipRect(area.Min, area.Max, true);
+    for (const Band& band : ctx.bands) {
+        const double a = ctx.lineView.x.toPixel(band.from);
+        const double b = ctx.lineView.x.toPixel(band.to);
+        const double left = std::fmax(std::fmin(a, b), area.Min.x - 1.0);
+        const double right = std::fmin(std::fmax(a, b), area.Max.x + 1.0);
+        if (!(left <= right)) {
+            continue;  // wholly outside the plot area
+        }
+        const float x0 = static_cast<float>(left);
+        const float x1 = std::max(static_cast<float>(right), x0 + 1.0f);
+        drawList->AddRectFilled(ImVec2(x0, area.Min.y), ImVec2(x1, area.Max.y), band.color);
+        if (!band.label.empty()) {
+            // Centred over the part of the band in view.
+            const float width = ImGui::CalcTextSize(band.label.c_str()).x;
+            const float x = IM_ROUND(std::max(x0, (x0 + x1 - width) / 2));
+            drawList->AddText(ImVec2(x, area.Min.y + 2), ImGui::GetColorU32(ImGuiCol_Text, 0.75f),
+                              band.label.c_str());
+        }
+    }
+    drawList->PopClipRect();
+}
+
 // The markers as labelled vertical lines across the plot area.
 void drawMarkers(const Context& ctx, ImDrawList* drawList) {
     drawList->PushClipRect(ctx.plotArea.Min, ctx.plotArea.Max, true);
@@ -761,6 +796,7 @@ bool BeginPlot(const char* title, const ImVec2& size) {
     ctx.plot = &ctx.plots[id];
     applyNextPlotRequests(ctx);
     ctx.markers.clear();
+    ctx.bands.clear();
     ctx.tracking = false;
     ctx.plot->tracking = false;
     ctx.plot->tracked.clear();
@@ -823,6 +859,16 @@ void SetupMarker(const char* label, double* x, const ImVec4& color) {
         return;
     }
     ctx.markers.push_back({label, x, ImGui::ColorConvertFloat4ToU32(color)});
+}
+
+void SetupBand(double from, double to, const ImVec4& color, const char* label) {
+    Context& ctx = current();
+    IM_ASSERT(ctx.inPlot && !ctx.locked && "SetupBand belongs before the plot's lines");
+    if (!std::isfinite(from) || !std::isfinite(to)) {
+        return;
+    }
+    ctx.bands.push_back(
+        {from, to, ImGui::ColorConvertFloat4ToU32(color), label == nullptr ? "" : label});
 }
 
 bool IsLineHidden(const char* label) {
@@ -927,6 +973,7 @@ void EndPlot() {
                             ImGui::GetStyle().FrameRounding);
     if (hasArea(ctx.plotArea)) {
         drawGrid(ctx, drawList);
+        drawBands(ctx, drawList);
         drawLines(ctx, drawList);
     }
     drawList->ChannelsMerge();

@@ -88,6 +88,11 @@ void SetNextLineDataId(std::uint64_t id);
 // plot handles its input (at its first line or EndPlot). Give it before the plot's first line.
 void SetupMarker(const char* label, double* x, const ImVec4& color);
 
+// A band across the plot area from x = `from` to x = `to` (either order), filled with
+// `color` over the plot's background and grid and behind its lines, with `label` at its top. Give
+// it before the plot's first line; a band with a coordinate that is not finite is left out.
+void SetupBand(double from, double to, const ImVec4& color, const char* label = "");
+
 // Whether the line with this label is hidden from its legend; within the plot.
 bool IsLineHidden(const char* label);
 

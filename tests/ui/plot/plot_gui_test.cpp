@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "series_point.h"
+#include "support/drawn_text.h"
 #include "support/gui_harness.h"
 #include "ui/plot/line.h"
 #include "ui/plot/plot.h"
@@ -785,6 +786,72 @@ TEST_F(PlotGui, MarkersAreDraggedAndARightClickWithoutADragAsksForTheMenu) {
     EXPECT_FALSE(menu) << "a right drag is the box zoom";
     EXPECT_NEAR(state(id).view.x().min, 200, pixelValue);
     EXPECT_NEAR(state(id).view.x().max, 400, pixelValue);
+}
+
+TEST_F(PlotGui, BandsFillTheirStretchBehindTheLinesWithTheirLabelAtTheTop) {
+    const std::vector<SeriesPoint> points = ringOf(101, 0);  // x 0..1000
+    const ImU32 green = IM_COL32(0, 255, 0, 64);
+    const ImVec4 greenF = ImGui::ColorConvertU32ToFloat4(green);
+    ImGuiID id = 0;
+    const auto draw = hosted([&] {
+        id = ImGui::GetID("P");
+        if (BeginPlot("P")) {
+            SetupBand(400, 200, greenF, "#7");    // either order
+            SetupBand(-500, -100, greenF, "#8");  // out of view
+            SetupBand(900, 5000, greenF);         // runs past the right edge
+            SetupBand(kNaN, 300, greenF, "#9");   // not drawn
+            SetNextLineStyle(ImVec4(1, 0, 0, 1), 2.0f);
+            PlotLine("A", &points[0].position, &points[0].value, static_cast<int>(points.size()), 0,
+                     0, sizeof(SeriesPoint));
+            EndPlot();
+        }
+    });
+    gui.frame(draw);
+    gui.frame(draw);
+    const PlotState& plot = state(id);
+    const ImRect area = plot.plotArea;
+    const ImDrawList* list = nullptr;
+    for (int i = 0; i < gui.drawData()->CmdListsCount; ++i) {
+        if (gui.drawData()->CmdLists[i]->VtxBuffer.Size == plot.vertices) {
+            list = gui.drawData()->CmdLists[i];
+        }
+    }
+    ASSERT_NE(list, nullptr);
+
+    // Their quads across the whole plot area (top left, top right, bottom right, bottom
+    // left): their left and right x.
+    std::vector<std::pair<float, float>> bands;
+    const ImVector<ImDrawVert>& v = list->VtxBuffer;
+    for (int i = 0; i + 3 < v.Size; ++i) {
+        if (v[i].col == green && v[i + 1].col == green && v[i + 2].col == green &&
+            v[i].pos.y == area.Min.y && v[i + 2].pos.y == area.Max.y &&
+            v[i + 3].pos.x == v[i].pos.x) {
+            bands.emplace_back(v[i].pos.x, v[i + 1].pos.x);
+        }
+    }
+    const AxisMap x{plot.view.x(), area.Min.x, area.Max.x};
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_NEAR(bands[0].first, x.toPixel(200), 0.5);
+    EXPECT_NEAR(bands[0].second, x.toPixel(400), 0.5);
+    EXPECT_NEAR(bands[1].first, x.toPixel(900), 0.5);
+    EXPECT_LE(bands[1].second, area.Max.x + 1);
+
+    // Drawn before the line: its indices come first.
+    int firstBand = -1;
+    int firstLine = -1;
+    for (int i = 0; i < list->IdxBuffer.Size; ++i) {
+        const ImU32 col = v[list->IdxBuffer[i]].col;
+        if (col == green && firstBand < 0) firstBand = i;
+        if (col == IM_COL32(255, 0, 0, 255) && firstLine < 0) firstLine = i;
+    }
+    ASSERT_GE(firstBand, 0);
+    ASSERT_GE(firstLine, 0);
+    EXPECT_LT(firstBand, firstLine);
+
+    const std::u32string text = test::drawnGlyphs(*list).glyphs;
+    EXPECT_EQ(test::occurrences(text, U"#7"), 1u);
+    EXPECT_EQ(test::occurrences(text, U"#8"), 0u);
+    EXPECT_EQ(test::occurrences(text, U"#9"), 0u);
 }
 
 TEST_F(PlotGui, LinkedPlotsShareTheirRangeAndNextFrameCallsSetOrFitIt) {

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The ride table in the real window under Xvfb: a recording named on the command line, its
+# section «Качество поездок» opened with a click shows the table, and a click on a row
+# brings that ride's window into the plot.
+# Arguments: the build's bin folder, the x11_close program, the folder for screenshots.
+set -euo pipefail
+bin=$1
+x11_close=$2
+artifacts=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home" "$artifacts"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$bin/trelvo-make-samples" --seed 3 --samples 20000 "$work/LIFT.DAT"
+
+cat >"$work/session.sh" <<'SESSION'
+#!/usr/bin/env bash
+set -euo pipefail
+bin=$1; x11_close=$2; work=$3; artifacts=$4
+fail() { echo "FAIL: $*" >&2; import -window root "$artifacts/ride_table-failed.png" || true; kill "$pid" 2>/dev/null; exit 1; }
+# shellcheck source=window_session.sh
+source "$WINDOW_SESSION"
+# The plot's part of the window, as a picture.
+plot() { import -window root -crop 1240x240+20+470 "$1"; }
+
+"$bin/trelvo" "$work/LIFT.DAT" >"$work/out.txt" 2>"$work/err.txt" &
+pid=$!
+win=$(timeout 30 xdotool search --sync --name '^Trelvo - ' | head -n 1)
+[ -n "$win" ] || fail "no window"
+waitfor '[ "$(pixels "#00FF00")" -gt 200 ]' || fail "no plot of the recording"
+xdotool mousemove 1270 710; sleep 0.5
+
+# The table's header row is drawn in its own grey.
+header=$(pixels "#303033")
+click 90 182
+xdotool mousemove 1270 710
+waitfor '[ "$(pixels "#303033")" -gt $(( header + 2000 )) ]' || fail "no ride table after the click"
+import -window root -crop 1280x720+0+0 "$artifacts/ride_table-open.png"
+
+# The second row: the plot shows that ride alone.
+plot "$work/before.png"
+click 30 260
+xdotool mousemove 1270 710; sleep 0.5
+plot "$work/after.png"
+import -window root -crop 1280x720+0+0 "$artifacts/ride_table-row.png"
+changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
+[ "${changed%% *}" -gt 5000 ] 2>/dev/null || fail "the plot did not change with the row: $changed"
+
+"$x11_close" "$win"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; fail "still running after the close request"; }
+set +e
+wait "$pid"
+echo $? >"$work/code.txt"
+SESSION
+chmod +x "$work/session.sh"
+
+HOME="$work/home" XDG_DATA_HOME="$work/home" GSETTINGS_BACKEND=memory \
+  WINDOW_SESSION=$(dirname "$(readlink -f "$0")")/window_session.sh \
+  xvfb-run -a -s "-screen 0 1600x900x24" "$work/session.sh" "$bin" "$x11_close" "$work" "$artifacts" ||
+  { cat "$work/err.txt" >&2 2>/dev/null || true; fail "the session failed"; }
+[ "$(cat "$work/code.txt")" = 0 ] || fail "exit code $(cat "$work/code.txt")"
+[ ! -s "$work/err.txt" ] || fail "standard error: $(cat "$work/err.txt")"
+echo "PASS"
