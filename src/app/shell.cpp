@@ -22,6 +22,7 @@ bool connectChecked = false;
 const ImWchar fontGlyphRanges[] = {
     0x0020, 0x00FF,  // Basic Latin, Latin-1 Supplement
     0x0400, 0x044F,  // Cyrillic capitals and small letters, without U+0450 and on
+    0x0451, 0x0451,  // ё, of «Показать всё» and «Расчёт…»
     0x2014, 0x2014,  // the dash of a figure that is not available
     0x2026, 0x2026,  // the ellipsis of menu items that open a dialog
     0x2116, 0x2116,  // the number sign heading the ride table

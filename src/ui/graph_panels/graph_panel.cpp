@@ -370,7 +370,7 @@ void drawRideSection(PanelState& state, const RideTable* rides, bool byHeight) {
         return;
     }
     if (rides == nullptr) {
-        ImGui::TextUnformatted("Расчет…");
+        ImGui::TextUnformatted("Расчёт…");
         return;
     }
     ImGui::TextUnformatted(rides->countText.c_str());

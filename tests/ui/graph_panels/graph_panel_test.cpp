@@ -747,12 +747,12 @@ TEST_F(RideSection, ARecordingClosedWhileItsRidesAreFoundNeverShowsThemForTheNex
     frame();
     gui->activate(itemId("Test", {0, kSection}));
     frame();
-    EXPECT_EQ(count("Расчет…"), 1u);
+    EXPECT_EQ(count("Расчёт…"), 1u);
 
     press(0, "Закрыть график");
     list.push_back(test::makeRecording(30));  // at the same position
     frame();
-    EXPECT_EQ(count("Расчет…"), 1u);
+    EXPECT_EQ(count("Расчёт…"), 1u);
     EXPECT_EQ(cache.rideTablesStarted(), 2);
 
     release.set_value();
@@ -760,7 +760,7 @@ TEST_F(RideSection, ARecordingClosedWhileItsRidesAreFoundNeverShowsThemForTheNex
     frame();
     EXPECT_EQ(count("Скорость от станции управления выше 0 меньше 1 с подряд"), 1u);
     EXPECT_EQ(count("везде 0"), 0u) << "the closed recording's rides";
-    EXPECT_EQ(count("Расчет…"), 0u);
+    EXPECT_EQ(count("Расчёт…"), 0u);
 }
 
 }  // namespace
