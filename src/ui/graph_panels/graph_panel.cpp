@@ -72,10 +72,10 @@ void updateFigures(PanelState& state, const SeriesSet& set, std::uint64_t build,
         state.figuresMarkers[1] == state.markers[1] && state.figuresLines == visible) {
         return;
     }
-    const PlotTabSpec& spec = plotTabs()[static_cast<std::size_t>(tab)];
+    const PlotTabSpec& chart = plotTabs()[static_cast<std::size_t>(tab)];
     state.figures.clear();
     for (const int i : visible) {
-        const PlotLineSpec& line = spec.lines[static_cast<std::size_t>(i)];
+        const PlotLineSpec& line = chart.lines[static_cast<std::size_t>(i)];
         state.figures.push_back(
             {line.label, analysis::rangeStats(runOf(set[static_cast<std::size_t>(line.series)]),
                                               state.markers[0], state.markers[1])});
@@ -92,13 +92,13 @@ void updateFigures(PanelState& state, const SeriesSet& set, std::uint64_t build,
 void computeSpectra(PanelState& state, const DataSet& dataSet, const SeriesSet& set, int tab,
                     const std::vector<int>& visible) {
     static std::uint64_t builds = 0;
-    const PlotTabSpec& spec = plotTabs()[static_cast<std::size_t>(tab)];
+    const PlotTabSpec& chart = plotTabs()[static_cast<std::size_t>(tab)];
     const double low = std::fmin(state.markers[0], state.markers[1]);
     const double high = std::fmax(state.markers[0], state.markers[1]);
     state.spectra.clear();
     std::vector<float> values;
     for (const int i : visible) {
-        const PlotLineSpec& line = spec.lines[static_cast<std::size_t>(i)];
+        const PlotLineSpec& line = chart.lines[static_cast<std::size_t>(i)];
         const PlotSeries& series = set[static_cast<std::size_t>(line.series)];
         values.clear();
         for (int k = 0; k < series.size(); ++k) {
@@ -111,8 +111,8 @@ void computeSpectra(PanelState& state, const DataSet& dataSet, const SeriesSet& 
                                  analysis::amplitudeSpectrum(values, kSamplePeriod)});
     }
     state.spectrumOpen = true;
-    state.spectrumTitle = "Спектр - " + dataSet.fileName + " - " + spec.plotTitle;
-    state.spectrumFormat = spec.yFormat;
+    state.spectrumTitle = "Спектр - " + dataSet.fileName + " - " + chart.plotTitle;
+    state.spectrumFormat = chart.yFormat;
     state.spectrumBuild = ++builds;
 }
 
