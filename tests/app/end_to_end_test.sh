@@ -59,12 +59,7 @@ click 252 182
 waitfor '[ "$(pixels "#00FF00")" -eq 0 ]' || fail "the panel stayed after closing"
 import -window root -crop 1280x720+0+0 "$artifacts/end_to_end-closed.png"
 
-"$x11_close" "$win"
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; fail "still running after the close request"; }
-set +e
-wait "$pid"
-echo $? >"$work/code.txt"
+close_window
 SESSION
 chmod +x "$work/session.sh"
 

@@ -61,12 +61,7 @@ waitfor '[ -s "$work/run/RIDE-Акселерация.png" ]' || fail "no picture
 sleep 0.5
 import -window root -crop 1280x720+0+0 "$artifacts/measure-saved.png"
 
-"$x11_close" "$win"
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; fail "still running after the close request"; }
-set +e
-wait "$pid"
-echo $? >"$work/code.txt"
+close_window
 SESSION
 chmod +x "$work/session.sh"
 

@@ -48,12 +48,7 @@ import -window root -crop 1280x720+0+0 "$artifacts/ride_table-row.png"
 changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
 [ "${changed%% *}" -gt 5000 ] 2>/dev/null || fail "the plot did not change with the row: $changed"
 
-"$x11_close" "$win"
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; fail "still running after the close request"; }
-set +e
-wait "$pid"
-echo $? >"$work/code.txt"
+close_window
 SESSION
 chmod +x "$work/session.sh"
 

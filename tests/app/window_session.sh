@@ -14,6 +14,16 @@ waitfor() {
   done
   return 1
 }
+# Asks the window $win to close as a window manager does (`$x11_close`), waits up to 10 s
+# for the program to end and writes its exit status to $work/code.txt.
+close_window() {
+  "$x11_close" "$win"
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; fail "still running after the close request"; }
+  set +e
+  wait "$pid"
+  echo $? >"$work/code.txt"
+}
 # Clicks at (x, y) with button $3 (1, the left one, by default).
 click() { xdotool mousemove "$1" "$2" click "${3:-1}"; sleep 0.5; }
 
