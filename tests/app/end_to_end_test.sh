@@ -35,11 +35,7 @@ fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null; exit 1; }
 source "$WINDOW_SESSION"
 
 cd "$work/run"
-"$bin/trelvo" >"$work/out.txt" 2>"$work/err.txt" &
-pid=$!
-win=$(timeout 30 xdotool search --sync --name '^Trelvo - ' | head -n 1)
-[ -n "$win" ] || fail "no window"
-sleep 1
+start_trelvo
 
 # The folder button and the real dialog; the drop-down lists the folder's one entry, a
 # press opens it and its plots appear.

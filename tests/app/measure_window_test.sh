@@ -29,11 +29,7 @@ menu() {
 }
 
 cd "$work/run"
-"$bin/trelvo" >"$work/out.txt" 2>"$work/err.txt" &
-pid=$!
-win=$(timeout 30 xdotool search --sync --name '^Trelvo - ' | head -n 1)
-[ -n "$win" ] || fail "no window"
-sleep 1
+start_trelvo
 
 open_first_recording "$work/rec/"
 waitfor '[ "$(pixels "#00FF00")" -gt 200 ]' || fail "no plot of the recording"

@@ -28,13 +28,6 @@ bin=$1; x11_close=$2; xdnd_drop=$3; work=$4; artifacts=$5; latin1=$6
 fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null; exit 1; }
 # shellcheck source=window_session.sh
 source "$WINDOW_SESSION"
-start() {
-  "$bin/trelvo" "$@" >"$work/out.txt" 2>"$work/err.txt" &
-  pid=$!
-  win=$(timeout 30 xdotool search --sync --name '^Trelvo - ' | head -n 1)
-  [ -n "$win" ] || fail "no window"
-  sleep 1
-}
 stop() {
   "$x11_close" "$win"
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -43,7 +36,7 @@ stop() {
 }
 
 # The command line: a folder and a file, the file's plots without any click.
-start "$work/rec one" "$work/rec one/RIDE ONE.DAT"
+start_trelvo "$work/rec one" "$work/rec one/RIDE ONE.DAT"
 waitfor '[ "$(pixels "#00FF00")" -gt 200 ]' || fail "no plot of the recording named on the command line"
 import -window root -crop 1280x720+0+0 "$artifacts/open_files-command_line.png"
 stop
@@ -52,7 +45,7 @@ stop
 [ ! -s "$work/err.txt" ] || fail "command line, standard error: $(cat "$work/err.txt")"
 
 # Drops: a folder, then its entry from the drop-down, which opens it.
-start
+start_trelvo
 [ "$(pixels "#00FF00")" -eq 0 ] || fail "plots before anything was opened"
 "$xdnd_drop" "$win" "$work/rec one" || fail "the folder drop failed"
 sleep 0.5

@@ -25,10 +25,7 @@ source "$WINDOW_SESSION"
 # The plot's part of the window, as a picture.
 plot() { import -window root -crop 1240x240+20+470 "$1"; }
 
-"$bin/trelvo" "$work/LIFT.DAT" >"$work/out.txt" 2>"$work/err.txt" &
-pid=$!
-win=$(timeout 30 xdotool search --sync --name '^Trelvo - ' | head -n 1)
-[ -n "$win" ] || fail "no window"
+start_trelvo "$work/LIFT.DAT"
 waitfor '[ "$(pixels "#00FF00")" -gt 200 ]' || fail "no plot of the recording"
 xdotool mousemove 1270 710; sleep 0.5
 

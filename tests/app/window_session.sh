@@ -14,6 +14,15 @@ waitfor() {
   done
   return 1
 }
+# Starts $bin/trelvo with the arguments given, its output in $work/out.txt and $work/err.txt,
+# and waits for its window: sets `pid` and `win`.
+start_trelvo() {
+  "$bin/trelvo" "$@" >"$work/out.txt" 2>"$work/err.txt" &
+  pid=$!
+  win=$(timeout 30 xdotool search --sync --name '^Trelvo - ' | head -n 1)
+  [ -n "$win" ] || fail "no window"
+  sleep 1
+}
 # Asks the window $win to close as a window manager does (`$x11_close`), waits up to 10 s
 # for the program to end and writes its exit status to $work/code.txt.
 close_window() {
