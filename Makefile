@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two commands: `make run` and `make test`. Each installs what is missing, configures
 # and builds before it starts Trelvo or runs the whole suite.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ride analysis against what opening a recording costs anyway, and the rides format of
 // trelvo-export over many recordings with one worker against one per core.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a recording of 1,000,000 records (count, read, decode, motion) against only
 // reading the same file's bytes into memory, which is the limit a load can approach.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measuring: the figures between two markers, the spectrum, and whole frames of the main
 // panel with ten 50,000-sample recordings whose markers are set and figures shown.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One frame of a full-width plot of five lines, drawn headless: the CPU time per frame and
 // the vertices the plot puts into its draw list, against the vertices that drawing every
 // point would take. Each case is drawn as a caller that does not say whether its data changed

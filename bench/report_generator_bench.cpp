@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report generator on a long recording: 50,000 samples of elevator round trips, their
 // report file as Trelvo writes it (157 MB), read, drawn and written as a PDF.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot series of a long recording, and its report file against a plain write of as many
 // bytes into the same folder.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One headless frame of the real shell and panels with N recordings of 50,000 samples open,
 // at the window's starting size.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and closing the long sample recording (50,000 samples, LIFT0003.DAT of the build's
 // samples/) over and over in the headless shell: each round opens the file through the
 // device tab, draws one frame of the whole shell (the new panel builds its series and plots)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared helpers for Trelvo's own targets.
 
 # Warnings that every target of ours is held to; errors only when TRELVO_WERROR is on, so that

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package that building, testing and running Trelvo need.
 # Safe to run again: packages that are already installed are skipped.
 set -euo pipefail

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The conventions a tool checks, on every C and C++ file of src/, tools/, tests/ and bench/:
 # the layout of .clang-format (clang-format --dry-run) and the checks of .clang-tidy
-# (clang-tidy, headers through the files that include them). Any finding fails.
+# (clang-tidy, headers through the files that include them), and the licence line of every
+# source file (scripts/check-spdx.sh). Any finding fails.
 # Usage: scripts/lint.sh [BUILD_DIR]  (a configured build folder with compile_commands.json;
 # default build). JOBS sets the number of clang-tidy processes (default: the cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 jobs=${JOBS:-$(nproc)}
+
+bash scripts/check-spdx.sh
 
 mapfile -t files < <(find src tools tests bench -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort)
 echo "clang-format: ${#files[@]} files"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ride finding and the figures of each ride.
 //
 // Sections: constants and small helpers; the recording's input from decoded samples;
@@ -420,6 +421,7 @@ RideAnalysis analyseRides(const RideInput& input) {
         ride.first = run.first >= windowMargin ? run.first - windowMargin : 0;
         ride.last = std::min(run.last + windowMargin, count - 1);
         ride.durationS = static_cast<double>(ride.last - ride.first + 1) / 100.0;
+        ride.cut = ride.first == 0 || ride.last == count - 1;
         if (!time.empty()) {
             ride.startTime = time[ride.first];
             ride.endTime = time[ride.last];

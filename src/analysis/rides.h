@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstddef>
@@ -32,6 +33,10 @@ struct Ride {
     std::size_t first = 0;  // the window: first and last sample index in the recording
     std::size_t last = 0;
     double durationS = 0.0;  // number of samples of the window × 0.01 s
+    // The window touches the recording's first or last sample: the ride may have begun before
+    // the recording or gone on after it, so the drift correction's rest at both ends, and the
+    // figures, are not to be trusted.
+    bool cut = false;
 
     // The recording's own values at the window's first and last sample.
     std::optional<float> startTime;

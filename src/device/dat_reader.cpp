@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The .DAT reader: opening only regular files, reading them in large blocks, refusing files
 // too large for the counts or for the memory at hand.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a file whole or not at all: a temporary file beside the target, written through a
 // stream that remembers the system's reason for the first failed write, then renamed over
 // the target.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text of the report file. A long recording gives some 1.65 million points and 170 MB of
 // text, so the text is streamed rather than built as a document, and the numbers are
 // formatted as few times as possible.

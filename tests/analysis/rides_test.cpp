@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/rides.h"
 
 #include <gtest/gtest.h>
@@ -149,16 +150,24 @@ TEST(Rides, RunsOfStationSpeedAreJoinedAcrossShortPausesAndShortOnesDropped) {
         std::vector<std::pair<std::size_t, std::size_t>> moving;  // [first, last] runs
         NoRides reason;
         std::vector<std::pair<std::size_t, std::size_t>> windows;
+        std::vector<bool> cut;  // per window: it touches the first or last sample
     };
     const Case cases[] = {
-        {"never moving", {}, NoRides::stationSpeedZero, {}},
-        {"under 1 s", {{500, 598}}, NoRides::allRunsTooShort, {}},
-        {"exactly 1 s", {{500, 599}}, NoRides::none, {{300, 799}}},
-        {"two halves 99 apart", {{500, 559}, {659, 718}}, NoRides::none, {{300, 918}}},
-        {"two halves 100 apart", {{500, 559}, {660, 719}}, NoRides::allRunsTooShort, {}},
-        {"from the first sample", {{0, 149}}, NoRides::none, {{0, 349}}},
-        {"to the last sample", {{1800, 1999}}, NoRides::none, {{1600, 1999}}},
-        {"two rides", {{300, 499}, {1000, 1300}}, NoRides::none, {{100, 699}, {800, 1500}}},
+        {"never moving", {}, NoRides::stationSpeedZero, {}, {}},
+        {"under 1 s", {{500, 598}}, NoRides::allRunsTooShort, {}, {}},
+        {"exactly 1 s", {{500, 599}}, NoRides::none, {{300, 799}}, {false}},
+        {"two halves 99 apart", {{500, 559}, {659, 718}}, NoRides::none, {{300, 918}}, {false}},
+        {"two halves 100 apart", {{500, 559}, {660, 719}}, NoRides::allRunsTooShort, {}, {}},
+        {"from the first sample", {{0, 149}}, NoRides::none, {{0, 349}}, {true}},
+        {"widened to the first sample", {{200, 399}}, NoRides::none, {{0, 599}}, {true}},
+        {"one sample short of the first", {{201, 400}}, NoRides::none, {{1, 600}}, {false}},
+        {"to the last sample", {{1800, 1999}}, NoRides::none, {{1600, 1999}}, {true}},
+        {"one sample short of the last", {{1500, 1798}}, NoRides::none, {{1300, 1998}}, {false}},
+        {"two rides",
+         {{300, 499}, {1000, 1300}},
+         NoRides::none,
+         {{100, 699}, {800, 1500}},
+         {false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,6 +183,7 @@ TEST(Rides, RunsOfStationSpeedAreJoinedAcrossShortPausesAndShortOnesDropped) {
             EXPECT_EQ(analysis.rides[i].number, static_cast<int>(i) + 1);
             EXPECT_EQ(analysis.rides[i].first, c.windows[i].first);
             EXPECT_EQ(analysis.rides[i].last, c.windows[i].second);
+            EXPECT_EQ(analysis.rides[i].cut, c.cut[i]);
         }
     }
     EXPECT_EQ(analyseRides(RideInput{}).noRides, NoRides::noStationSpeed);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The interface follows the screen's content scale, in the real window under Xvfb: with
 # "Xft.dpi: 192" in the display's resources (content scale 2) the text is drawn twice as tall
 # as at the default 96 dpi, and so are the buttons around it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Trelvo end to end, as a person uses it, in a real window under Xvfb: choose a folder in the
 # real folder dialog, open a recording from the drop-down, see its plots, make a report,
 # close the recording and close the window.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and checks the tree that a desktop expects:
 # the programs in bin/, a valid menu entry that starts trelvo, its icon, and nothing else.
 # The installed report generator must work from there.

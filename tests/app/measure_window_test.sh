@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measuring in the real window under Xvfb: open a recording, set markers A and B from the
 # plot's right-click menu and see them drawn, then save the plot as a PNG through the real
 # save dialog and check that the picture shows the plot's lines in their colours.

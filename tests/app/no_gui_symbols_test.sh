@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command-line programs work without a desktop: none of them may carry or call any of
 # the GUI (ImGui, GLFW, GTK) or the plotting module, defined or undefined.
 # Usage: no_gui_symbols_test.sh PROGRAM...

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Files and folders given to the real window from outside, under Xvfb: named on the command
 # line they open at start without a click; dropped on the window (XDND, as a file manager
 # drops) a folder becomes the chosen folder whose entries the drop-down lists, and a file

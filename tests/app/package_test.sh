@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as a user gets it: written by CPack from the build, unpacked with
 # dpkg-deb into a temporary folder, every program answers --version and --help from there,
 # the files sit where a desktop and man look for them, the dependencies name the libraries

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real window: under Xvfb the built program opens its 1280x720 window with the right
 # title, closes on the window manager's close request and exits 0. With no display at all
 # it exits 1 and says why on standard error.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The ride table in the real window under Xvfb: a recording named on the command line, its
 # section «Качество поездок» opened with a click shows the table, and a click on a row
 # brings that ride's window into the plot.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for the sessions that drive the real window under Xvfb; sourced by them.
 # `fail` is the session's own; `pid` is the running program's process id.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Asks the window whose id is given in argv[1] to close, as a window manager does:
  * a WM_PROTOCOLS client message carrying WM_DELETE_WINDOW. */
 #include <X11/Xlib.h>

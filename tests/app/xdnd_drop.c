@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Drops files on a window as a file manager does, through the XDND protocol: takes the
  * XdndSelection, sends XdndEnter, XdndPosition and XdndDrop to the window given in argv[1],
  * answers its request for the selection with the paths argv[2..] as a text/uri-list, and

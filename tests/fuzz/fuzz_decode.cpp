@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any byte string is a recording: it decodes into finite values and the motion computation
 // runs on it, without crashing or reading out of bounds. The ride analysis runs on it too:
 // every ride's window lies within the recording and every figure is finite or not available.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report generator's reader on arbitrary bytes: it must accept or refuse every input
 // cleanly, and what it accepts must hold together, down to the ride table.
 

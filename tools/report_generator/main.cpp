@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PDF_Generation.exe: makes the PDF report of a recording from the report file that Trelvo
 // writes, and shows it.
 //

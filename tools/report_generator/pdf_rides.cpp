@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ride-quality section of the report.
 //
 // Sections: sizes and texts; laying the section out (font size, column widths, rows per

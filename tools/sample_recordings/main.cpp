@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trelvo-make-samples: writes a recording of elevator rides as the recorder would, for
 // trying Trelvo out without a recorder.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rides format: the ride figures of recordings as CSV.
 //
 // Sections: number texts; the CSV lines; the summary lines; the files of the arguments;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/graph_panels/draw_series.h"
 
 #include "ui/plot/plot.h"

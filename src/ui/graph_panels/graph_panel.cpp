@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph panel of a recording.
 //
 //   measuring        the figures between the markers and the spectrum of the visible lines

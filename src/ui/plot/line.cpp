@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A line's points on their way to the screen.
 //
 // Map of this file, top to bottom:

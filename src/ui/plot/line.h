@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A line's points on their way to the screen: read in ring order, reduced to what one pixel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot's frame: what BeginPlot, PlotLine and EndPlot do with a plot between them.
 //
 // Map of this file, top to bottom:

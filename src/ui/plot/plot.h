@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Line plots drawn with Dear ImGui. Immediate mode like the GUI library itself: every frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The view of one plot that lasts from frame to frame: its axis ranges, which axes wait to be

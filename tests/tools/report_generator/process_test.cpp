@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PDF_Generation.exe as a process: the PDF it writes, the viewer it starts, and its answers
 // to bad report files.
 

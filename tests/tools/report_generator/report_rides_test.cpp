@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ride figures that the report generator computes from a report file.
 
 #include "report_generator/report_rides.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real window with the plots of one made-up elevator ride, drawn the way the graph panel
 // draws them: for looking at the plots on a desktop and for the window test's screenshot.
 // Usage: plot_window_demo [seconds]; without a limit it runs until the window is closed.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The plots in a real window under Xvfb: the demo window opens, draws its plots with the
 # mouse over one of them, keeps running and exits 0. The screenshot must show the lines in
 # their colours. With PLOT_SHOT set, the screenshot is also copied there.
