@@ -24,6 +24,7 @@
 
 #include "ui/plot/line.h"
 #include "ui/plot/plot_internal.h"
+#include "ui/plot/polyline_draw.h"
 
 namespace trelvo::plot {
 
@@ -694,8 +695,8 @@ void drawLines(Context& ctx, ImDrawList* drawList) {
             const int begin = polyline.segmentBegin(s);
             const int count = polyline.segmentEnds[s] - begin;
             if (count >= 2) {
-                drawList->AddPolyline(polyline.points.data() + begin, count, line.color, 0,
-                                      line.weight);
+                drawPolyline(*drawList, polyline.points.data() + begin, count, line.color,
+                             line.weight);
                 points += count;
             }
         }

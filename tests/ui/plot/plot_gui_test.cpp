@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "ui/plot/line.h"
 #include "ui/plot/plot.h"
 #include "ui/plot/plot_internal.h"
+#include "ui/plot/polyline_draw.h"
 
 namespace trelvo::plot {
 namespace {
@@ -365,6 +367,81 @@ TEST_F(PlotGui, VertexCountsMatchWhatAddPolylineMakes) {
             }
         }
         list->Flags = original;
+    });
+}
+
+// Lines written straight into the draw list make exactly what AddPolyline makes: the same
+// vertices, bit for bit, and the same triangles, whatever the bends, repeated points, widths,
+// colours and anti-aliasing settings.
+TEST_F(PlotGui, DrawPolylineMakesWhatAddPolylineMakes) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> coordinate(-50.0f, 1300.0f);
+    std::vector<std::vector<ImVec2>> lines = {
+        {{10, 10}, {50, 80}},
+        {{10, 10}, {50, 80}, {90, 20}, {130, 70}, {170, 30}},
+        {{10, 10}, {10, 10}, {20, 10}, {20, 10}, {20, 10}, {30, 40}},  // repeated points
+        {{10, 10}, {400, 10}, {10, 11}, {400, 12}},                    // hairpin bends
+        {{100, 5}, {100, 500}, {100.5f, 6}, {101, 400}},               // vertical hairpins
+    };
+    std::vector<ImVec2> noisy(3001);
+    for (std::size_t i = 0; i < noisy.size(); ++i) {
+        noisy[i] = ImVec2(static_cast<float>(i) * 0.37f + 20.5f, coordinate(random) * 0.5f);
+    }
+    lines.push_back(noisy);
+    std::vector<ImVec2> scattered(257);
+    for (ImVec2& p : scattered) {
+        p = ImVec2(coordinate(random), coordinate(random));
+    }
+    lines.push_back(scattered);
+
+    frame([&] {
+        ImDrawList& list = *ImGui::GetWindowDrawList();
+        const ImDrawListFlags original = list.Flags;
+        for (const ImDrawListFlags flags :
+             {original, original & ~ImDrawListFlags_AntiAliasedLinesUseTex,
+              original &
+                  ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedLinesUseTex)}) {
+            for (const float thickness : {0.5f, 1.0f, 2.0f, 3.0f, 2.5f, 70.0f}) {
+                for (const ImU32 color : {IM_COL32(255, 0, 0, 255), IM_COL32(0, 9, 200, 0)}) {
+                    for (const auto& line : lines) {
+                        list.Flags = flags;
+                        const int n = static_cast<int>(line.size());
+                        const int vtx0 = list.VtxBuffer.Size;
+                        const int idx0 = list.IdxBuffer.Size;
+                        list.AddPolyline(line.data(), n, color, 0, thickness);
+                        const int vtx1 = list.VtxBuffer.Size;
+                        const int idx1 = list.IdxBuffer.Size;
+                        drawPolyline(list, line.data(), n, color, thickness);
+                        const int vertices = vtx1 - vtx0;
+                        const int indices = idx1 - idx0;
+                        ASSERT_EQ(list.VtxBuffer.Size - vtx1, vertices);
+                        ASSERT_EQ(list.IdxBuffer.Size - idx1, indices);
+                        const std::string what = "flags " + std::to_string(flags) + " width " +
+                                                 std::to_string(thickness) + " points " +
+                                                 std::to_string(n);
+                        for (int i = 0; i < vertices; ++i) {
+                            const ImDrawVert& a = list.VtxBuffer[vtx0 + i];
+                            const ImDrawVert& b = list.VtxBuffer[vtx1 + i];
+                            ASSERT_TRUE(a.pos.x == b.pos.x && a.pos.y == b.pos.y &&
+                                        a.uv.x == b.uv.x && a.uv.y == b.uv.y && a.col == b.col)
+                                << what << " vertex " << i;
+                        }
+                        for (int i = 0; i < indices; ++i) {
+                            ASSERT_EQ(list.IdxBuffer[idx1 + i] - list.IdxBuffer[idx0 + i], vertices)
+                                << what << " index " << i;
+                        }
+                        // Start afresh so that 16-bit indices never run out.
+                        list.VtxBuffer.resize(vtx0);
+                        list.IdxBuffer.resize(idx0);
+                        list._VtxCurrentIdx -= static_cast<unsigned>(2 * vertices);
+                        list._VtxWritePtr = list.VtxBuffer.Data + vtx0;
+                        list._IdxWritePtr = list.IdxBuffer.Data + idx0;
+                        list.CmdBuffer.back().ElemCount -= static_cast<unsigned>(2 * indices);
+                    }
+                }
+            }
+        }
+        list.Flags = original;
     });
 }
 
