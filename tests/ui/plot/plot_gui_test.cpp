@@ -370,6 +370,82 @@ TEST_F(PlotGui, VertexCountsMatchWhatAddPolylineMakes) {
     });
 }
 
+// A line with no more points than the plot has pixel columns is drawn through every one of
+// its points, each exactly where the axes put it: as many points as columns, and one fewer.
+TEST_F(PlotGui, ALineWithFewerPointsThanColumnsDrawsEveryPointExactly) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    // Random values from -1 to 1, both ends included, which fixes the value axis and so the
+    // width of its labels and of the plot area.
+    const auto valuesOf = [&](int n) {
+        std::vector<SeriesPoint> points(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            points[static_cast<std::size_t>(i)] = {value(random), static_cast<float>(i) * 10};
+        }
+        points[1].value = -1;
+        points[2].value = 1;
+        return points;
+    };
+    for (const int fewer : {0, 1}) {
+        for (const bool dataIds : {true, false}) {
+            // The plot's width first, with values of the same extent; then the line of as many
+            // points as the plot has columns, or one fewer, fitted.
+            const std::string title = "Точки " + std::to_string(fewer) + (dataIds ? " id" : "");
+            ImGuiID id = 0;
+            // Without a legend, whose swatch would share the line's colour.
+            std::vector<Line> lines = {{"##X", valuesOf(2000), {1, 0, 0, 2}, 0, 1}};
+            for (int f = 0; f < 2; ++f) {
+                frame([&] { id = drawPlot(title.c_str(), lines, nullptr, dataIds); });
+            }
+            const int columns = static_cast<int>(state(id).plotArea.GetWidth());
+            const int n = columns - fewer;
+            const std::vector<SeriesPoint> points = valuesOf(n);
+            lines = {{"##X", points, {1, 0, 0, 2}, n / 3, 2}};
+            // The ring's oldest point is a third of the way in.
+            std::rotate(lines[0].points.begin(), lines[0].points.end() - n / 3,
+                        lines[0].points.end());
+            frame([&] {
+                SetNextAxesToFit();
+                id = drawPlot(title.c_str(), lines, nullptr, dataIds);
+            });
+            frame([&] { id = drawPlot(title.c_str(), lines, nullptr, dataIds); });
+            const PlotState& plot = state(id);
+            ASSERT_EQ(static_cast<int>(plot.plotArea.GetWidth()), columns) << title;
+            EXPECT_EQ(plot.linePointsDrawn, n) << title;
+            // The line's vertices, two a point either side of it: their middles are the points.
+            const ImDrawList* list = nullptr;
+            for (const ImGuiWindow* window : GImGui->Windows) {
+                list = window->ChildId == id ? window->DrawList : list;
+            }
+            ASSERT_NE(list, nullptr);
+            std::vector<ImVec2> middles;
+            for (int v = 0; v + 1 < list->VtxBuffer.Size; ++v) {
+                const ImDrawVert& a = list->VtxBuffer[v];
+                const ImDrawVert& b = list->VtxBuffer[v + 1];
+                if (a.col == IM_COL32(255, 0, 0, 255) && b.col == a.col) {
+                    middles.emplace_back((a.pos.x + b.pos.x) / 2, (a.pos.y + b.pos.y) / 2);
+                    ++v;
+                }
+            }
+            ASSERT_EQ(middles.size(), points.size()) << title;
+            const AxisMap x{plot.view.x(), plot.plotArea.Min.x, plot.plotArea.Max.x};
+            const AxisMap y{plot.view.y(), plot.plotArea.Max.y, plot.plotArea.Min.y};
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                EXPECT_NEAR(middles[i].x, x.toPixel(points[i].position), 1e-3) << title << " " << i;
+                EXPECT_NEAR(middles[i].y, y.toPixel(points[i].value), 1e-3) << title << " " << i;
+            }
+            if (dataIds) {
+                const Polyline& kept = plot.lineCaches.at(0).points;
+                ASSERT_EQ(kept.points.size(), points.size());
+                for (std::size_t i = 0; i < points.size(); ++i) {
+                    EXPECT_EQ(kept.points[i].x, static_cast<float>(x.toPixel(points[i].position)));
+                    EXPECT_EQ(kept.points[i].y, static_cast<float>(y.toPixel(points[i].value)));
+                }
+            }
+        }
+    }
+}
+
 // Lines written straight into the draw list make exactly what AddPolyline makes: the same
 // vertices, bit for bit, and the same triangles, whatever the bends, repeated points, widths,
 // colours and anti-aliasing settings.
