@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/plot/axis.h"
+
 namespace trelvo::plot {
 
 // The plotting context. Create it after the GUI context and destroy it before; creating one
@@ -69,6 +71,16 @@ void EndPlot();
 // (%g, %f, %e, %a) with any text around it, for example "%g мс". Anything else is shown
 // with "%g". Give it before the plot's first line.
 void SetupAxisFormat(Axis axis, const char* format);
+
+// How an axis places its values (Scale::Linear, the default, or Scale::Log10), for the plot
+// of this frame; give it before the plot's first line. On a logarithmic axis each decade takes
+// the same length, the ticks are at the powers of ten (with 2 and 5 times them between when
+// there is room) and labelled through the axis's format, and a line's values that are not
+// positive are left out as non-finite ones are: the line breaks there and they count for no
+// fit. Panning, zooming, fitting, the markers and the values under the mouse all work along
+// the logarithm. An axis that changes its scale is fitted again; without positive data it
+// shows 0.1 to 10.
+void SetupAxisScale(Axis axis, Scale scale);
 
 // The axes the following lines are drawn against. A plot has X1 and Y1 only.
 void SetAxes(Axis x, Axis y);

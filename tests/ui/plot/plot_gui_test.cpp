@@ -897,6 +897,78 @@ TEST_F(PlotGui, TheTrackerShowsEachVisibleLinesValueAtThePointNearestTheMouse) {
     EXPECT_TRUE(state(id).tracked.empty());
 }
 
+// A logarithmic value axis: fitted to the positive values, the line broken where a value is
+// not positive, its ticks labelled with values through the format, the tracker and limits in
+// values; without positive values it shows 0.1 to 10, and switched back it fits again.
+TEST_F(PlotGui, ALogarithmicAxisPlacesPositiveValuesAndBreaksTheLineElsewhere) {
+    const std::vector<SeriesPoint> spectrum = {{1, 0},     {10, 10},  {0, 20},  {100, 30},
+                                               {1000, 40}, {-5, 50},  {10, 60}, {100, 70},
+                                               {kNaN, 80}, {1000, 90}};
+    const std::vector<SeriesPoint> silent = {{0, 0}, {-1, 10}, {kNaN, 20}, {0, 30}};
+    Scale scale = Scale::Log10;
+    bool limits = false;
+    const auto draw = [&](const char* title, const std::vector<SeriesPoint>& points, float height) {
+        const ImGuiID id = ImGui::GetID(title);
+        if (limits) {
+            SetNextAxisLimits(Axis::Y1, 1, 100);
+        }
+        if (BeginPlot(title, ImVec2(-1, height))) {
+            SetupAxisFormat(Axis::Y1, "%g dB");
+            SetupAxisScale(Axis::Y1, scale);
+            SetNextLineDataId(1);
+            PlotLine("##spectrum", &points[0].position, &points[0].value,
+                     static_cast<int>(points.size()), 0, 0, sizeof(SeriesPoint));
+            EndPlot();
+        }
+        return id;
+    };
+    ImGuiID id = 0;
+    ImGuiID none = 0;
+    const auto both = [&] {
+        id = draw("Спектр", spectrum, 550);  // tall enough for ticks at 1, 2 and 5
+        none = draw("Тишина", silent, 100);
+    };
+    frame(both);
+    frame(both);
+    const PlotState& plot = state(id);
+    EXPECT_EQ(plot.view.y(), (Range{0, 3}));
+    EXPECT_EQ(state(none).view.y(), (Range{-1, 1}));
+    EXPECT_EQ(state(none).linePointsDrawn, 0);
+
+    const Polyline& drawn = plot.lineCaches.at(0).points;
+    EXPECT_EQ(drawn.segmentEnds, (std::vector<int>{2, 4, 6, 7}));
+    const AxisMap y{plot.view.y(), plot.plotArea.Max.y, plot.plotArea.Min.y};
+    const float expected[] = {1, 10, 100, 1000, 10, 100, 1000};
+    ASSERT_EQ(drawn.points.size(), 7u);
+    for (std::size_t i = 0; i < drawn.points.size(); ++i) {
+        EXPECT_EQ(drawn.points[i].y, static_cast<float>(y.toPixel(std::log10(expected[i])))) << i;
+    }
+    std::u32string text;
+    for (const ImGuiWindow* window : GImGui->Windows) {
+        text += window->ChildId == id ? test::drawnGlyphs(*window->DrawList).glyphs : U"";
+    }
+    for (const char* label : {"1 dB", "2 dB", "50 dB", "500 dB", "1000 dB"}) {
+        EXPECT_EQ(test::occurrences(text, test::glyphsOf(label)), 1u) << label;
+    }
+
+    // The mouse over the point (30, 100): the tracker shows the value, not its logarithm.
+    gui.mouseMove(pixelOf(plot, 30, 2));
+    frame(both);
+    ASSERT_FALSE(state(id).tracked.empty());
+    EXPECT_EQ(state(id).tracked[0].x, 30.0);
+    EXPECT_EQ(state(id).tracked[0].y, 100.0);
+
+    limits = true;
+    frame(both);
+    limits = false;
+    EXPECT_EQ(state(id).view.y(), (Range{0, 2}));
+
+    scale = Scale::Linear;
+    frame(both);
+    EXPECT_EQ(state(id).view.y(), (Range{-5, 1000}));
+    EXPECT_EQ(state(none).view.y(), (Range{-1, 0}));
+}
+
 TEST_F(PlotGui, MarkersAreDraggedAndARightClickWithoutADragAsksForTheMenu) {
     const std::vector<Line> lines = {{"A", ringOf(101, 0), {1, 0, 0, 2}, 0, 1}};  // 0..1000
     double markerA = 300;
