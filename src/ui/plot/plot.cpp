@@ -147,6 +147,12 @@ namespace {
 
 Context* currentContext = nullptr;
 
+// What the plots' sizes in pixels are multiplied by (SetContentScale).
+float contentScale = 1.0f;
+
+// A size given in pixels at a content scale of 1, at the content scale.
+float px(float pixels) { return pixels * contentScale; }
+
 Context& current() {
     IM_ASSERT(currentContext != nullptr && "plot::CreateContext() was not called");
     return *currentContext;
@@ -182,7 +188,7 @@ int axesUnder(const PlotState& plot, ImVec2 mouse) {
 // The marker within grabbing distance of the screen x `mouse`, the nearest one; -1 if none.
 int markerAt(const Context& ctx, const AxisMap& xMap, float mouse) {
     int found = -1;
-    double best = kMarkerGrab;
+    double best = px(kMarkerGrab);
     for (std::size_t i = 0; i < ctx.markers.size(); ++i) {
         const double distance = std::fabs(xMap.toPixel(xPosition(ctx, *ctx.markers[i].x)) - mouse);
         if (distance <= best) {
@@ -242,13 +248,13 @@ void handleInput(Context& ctx) {
     if (!held && plot.gesture != PlotState::Gesture::None) {
         if (plot.gesture == PlotState::Gesture::Box) {
             const ImVec2 end = ImClamp(mouse, plot.plotArea.Min, plot.plotArea.Max);
-            if (std::fabs(end.x - plot.boxStart.x) < kMinBoxPixels &&
-                std::fabs(end.y - plot.boxStart.y) < kMinBoxPixels) {
+            if (std::fabs(end.x - plot.boxStart.x) < px(kMinBoxPixels) &&
+                std::fabs(end.y - plot.boxStart.y) < px(kMinBoxPixels)) {
                 // A right click without a drag asks for the plot's menu.
                 plot.menuFrame = ImGui::GetFrameCount();
                 plot.menuX = xValue(ctx, xMap.toValue(plot.boxStart.x));
             } else {
-                plot.view.zoomToBox(xMap, yMap, plot.boxStart, end, kMinBoxPixels);
+                plot.view.zoomToBox(xMap, yMap, plot.boxStart, end, px(kMinBoxPixels));
             }
         }
         plot.gesture = PlotState::Gesture::None;
@@ -292,8 +298,9 @@ void layOut(Context& ctx) {
     const float fontSize = ImGui::GetFontSize();
     const char* titleEnd = ImGui::FindRenderedTextEnd(ctx.title.c_str());
     const bool titled = titleEnd != ctx.title.c_str();
-    const float top = ctx.frame.Min.y + kPadding + (titled ? fontSize + kLabelGap : 0.0f);
-    const float bottom = ctx.frame.Max.y - kPadding - fontSize - kTickLength - kLabelGap;
+    const float top = ctx.frame.Min.y + px(kPadding) + (titled ? fontSize + px(kLabelGap) : 0.0f);
+    const float bottom =
+        ctx.frame.Max.y - px(kPadding) - fontSize - px(kTickLength) - px(kLabelGap);
 
     const int yIntervals = std::max(1, static_cast<int>((bottom - top) / (fontSize * 3)));
     makeTicks(plot.view.y(), ctx.scales[1], yIntervals, ctx.formats[1].c_str(), ctx.yTicks);
@@ -301,8 +308,9 @@ void layOut(Context& ctx) {
     plot.yLabelWidth = plot.view.pendingFit() != kNoAxis
                            ? widest(ctx.yTicks)
                            : std::max(plot.yLabelWidth, widest(ctx.yTicks));
-    const float left = ctx.frame.Min.x + kPadding + plot.yLabelWidth + kTickLength + kLabelGap;
-    const float right = ctx.frame.Max.x - kPadding;
+    const float left =
+        ctx.frame.Min.x + px(kPadding) + plot.yLabelWidth + px(kTickLength) + px(kLabelGap);
+    const float right = ctx.frame.Max.x - px(kPadding);
 
     // Fewer, wider-spaced ticks until the labels do not touch.
     float spacing = fontSize * 6;
@@ -405,12 +413,14 @@ void drawGrid(const Context& ctx, ImDrawList* drawList) {
     for (const Tick& tick : ctx.xTicks) {
         const float x = IM_ROUND(static_cast<float>(ctx.lineView.x.toPixel(tick.position))) + 0.5f;
         drawList->AddLine(ImVec2(x, area.Min.y), ImVec2(x, area.Max.y), grid);
-        drawList->AddLine(ImVec2(x, area.Max.y), ImVec2(x, area.Max.y + kTickLength), tickColor);
+        drawList->AddLine(ImVec2(x, area.Max.y), ImVec2(x, area.Max.y + px(kTickLength)),
+                          tickColor);
     }
     for (const Tick& tick : ctx.yTicks) {
         const float y = IM_ROUND(static_cast<float>(ctx.lineView.y.toPixel(tick.position))) + 0.5f;
         drawList->AddLine(ImVec2(area.Min.x, y), ImVec2(area.Max.x, y), grid);
-        drawList->AddLine(ImVec2(area.Min.x - kTickLength, y), ImVec2(area.Min.x, y), tickColor);
+        drawList->AddLine(ImVec2(area.Min.x - px(kTickLength), y), ImVec2(area.Min.x, y),
+                          tickColor);
     }
     drawList->AddRect(area.Min, area.Max, ImGui::GetColorU32(ImGuiCol_Border));
 }
@@ -422,18 +432,18 @@ void drawLabels(const Context& ctx, ImDrawList* drawList) {
     if (titleEnd != ctx.title.c_str()) {
         const float width = ImGui::CalcTextSize(ctx.title.c_str(), titleEnd).x;
         const float x =
-            std::max(ctx.frame.Min.x + kPadding, ctx.plotArea.GetCenter().x - width / 2);
-        drawList->AddText(ImVec2(IM_ROUND(x), ctx.frame.Min.y + kPadding), text, ctx.title.c_str(),
-                          titleEnd);
+            std::max(ctx.frame.Min.x + px(kPadding), ctx.plotArea.GetCenter().x - width / 2);
+        drawList->AddText(ImVec2(IM_ROUND(x), ctx.frame.Min.y + px(kPadding)), text,
+                          ctx.title.c_str(), titleEnd);
     }
-    const float labelTop = ctx.plotArea.Max.y + kTickLength + kLabelGap;
+    const float labelTop = ctx.plotArea.Max.y + px(kTickLength) + px(kLabelGap);
     for (const Tick& tick : ctx.xTicks) {
         const float center = static_cast<float>(ctx.lineView.x.toPixel(tick.position));
         const float x = std::clamp(center - tick.width / 2, ctx.frame.Min.x,
                                    std::max(ctx.frame.Min.x, ctx.frame.Max.x - tick.width));
         drawList->AddText(ImVec2(IM_ROUND(x), labelTop), text, tick.label.c_str());
     }
-    const float labelRight = ctx.plotArea.Min.x - kTickLength - kLabelGap;
+    const float labelRight = ctx.plotArea.Min.x - px(kTickLength) - px(kLabelGap);
     for (const Tick& tick : ctx.yTicks) {
         const float center = static_cast<float>(ctx.lineView.y.toPixel(tick.position));
         drawList->AddText(
@@ -448,8 +458,8 @@ void drawLegend(Context& ctx, ImDrawList* drawList) {
     plot.legend.clear();
     plot.legendArea = ImRect();
     const float fontSize = ImGui::GetFontSize();
-    const float rowHeight = fontSize + 2.0f;
-    const float swatch = fontSize - 4.0f;
+    const float rowHeight = fontSize + px(2);
+    const float swatch = fontSize - px(4);
     float width = 0;
     int rows = 0;
     for (const Item& item : ctx.items) {
@@ -461,9 +471,10 @@ void drawLegend(Context& ctx, ImDrawList* drawList) {
     if (rows == 0) {
         return;
     }
-    const ImVec2 origin(ctx.plotArea.Min.x + kLegendInset, ctx.plotArea.Min.y + kLegendInset);
-    const ImVec2 size(kLegendPadding * 2 + swatch + kLabelGap + width,
-                      kLegendPadding * 2 + rowHeight * static_cast<float>(rows));
+    const ImVec2 origin(ctx.plotArea.Min.x + px(kLegendInset),
+                        ctx.plotArea.Min.y + px(kLegendInset));
+    const ImVec2 size(px(kLegendPadding) * 2 + swatch + px(kLabelGap) + width,
+                      px(kLegendPadding) * 2 + rowHeight * static_cast<float>(rows));
     plot.legendArea = ImRect(origin, ImVec2(origin.x + size.x, origin.y + size.y));
     drawList->PushClipRect(ctx.plotArea.Min, ctx.plotArea.Max, true);
     drawList->AddRectFilled(plot.legendArea.Min, plot.legendArea.Max,
@@ -473,12 +484,13 @@ void drawLegend(Context& ctx, ImDrawList* drawList) {
 
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const bool clicked = ctx.hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left);
-    float y = origin.y + kLegendPadding;
+    float y = origin.y + px(kLegendPadding);
     for (Item& item : ctx.items) {
         if (item.label.empty()) {
             continue;
         }
-        const ImRect row(ImVec2(origin.x + 1, y), ImVec2(plot.legendArea.Max.x - 1, y + rowHeight));
+        const ImRect row(ImVec2(origin.x + px(1), y),
+                         ImVec2(plot.legendArea.Max.x - px(1), y + rowHeight));
         plot.legend.push_back({item.id, row});
         const bool over = ctx.hovered && row.Contains(mouse);
         if (over && clicked) {
@@ -489,13 +501,13 @@ void drawLegend(Context& ctx, ImDrawList* drawList) {
             drawList->AddRectFilled(row.Min, row.Max, ImGui::GetColorU32(ImGuiCol_HeaderHovered));
         }
         const float swatchTop = y + (rowHeight - swatch) / 2;
-        const ImVec2 swatchMin(origin.x + kLegendPadding, swatchTop);
+        const ImVec2 swatchMin(origin.x + px(kLegendPadding), swatchTop);
         const ImVec4 color = ImGui::ColorConvertU32ToFloat4(item.color);
         const ImU32 shown =
             item.hidden ? ImGui::GetColorU32(ImVec4(color.x, color.y, color.z, 0.25f)) : item.color;
         drawList->AddRectFilled(swatchMin, ImVec2(swatchMin.x + swatch, swatchMin.y + swatch),
                                 shown);
-        drawList->AddText(ImVec2(swatchMin.x + swatch + kLabelGap, y + 1),
+        drawList->AddText(ImVec2(swatchMin.x + swatch + px(kLabelGap), y + px(1)),
                           ImGui::GetColorU32(item.hidden ? ImGuiCol_TextDisabled : ImGuiCol_Text),
                           item.label.c_str());
         y += rowHeight;
@@ -513,8 +525,8 @@ void drawMousePosition(const Context& ctx, ImDrawList* drawList) {
         formatValue(ctx.formats[0].c_str(), xValue(ctx, ctx.lineView.x.toValue(mouse.x))) + ", " +
         formatValue(ctx.formats[1].c_str(), yValue(ctx, ctx.lineView.y.toValue(mouse.y)));
     const ImVec2 size = ImGui::CalcTextSize(text.c_str());
-    drawList->AddText(ImVec2(ctx.plotArea.Max.x - size.x - kLegendInset,
-                             ctx.plotArea.Max.y - size.y - kLegendInset),
+    drawList->AddText(ImVec2(ctx.plotArea.Max.x - size.x - px(kLegendInset),
+                             ctx.plotArea.Max.y - size.y - px(kLegendInset)),
                       ImGui::GetColorU32(ImGuiCol_Text), text.c_str());
 }
 
@@ -536,14 +548,14 @@ void drawBands(const Context& ctx, ImDrawList* drawList) {
             continue;  // wholly outside the plot area
         }
         const float x0 = static_cast<float>(left);
-        const float x1 = std::max(static_cast<float>(right), x0 + 1.0f);
+        const float x1 = std::max(static_cast<float>(right), x0 + px(1));
         drawList->AddRectFilled(ImVec2(x0, area.Min.y), ImVec2(x1, area.Max.y), band.color);
         if (!band.label.empty()) {
             // Centred over the part of the band in view.
             const float width = ImGui::CalcTextSize(band.label.c_str()).x;
             const float x = IM_ROUND(std::max(x0, (x0 + x1 - width) / 2));
-            drawList->AddText(ImVec2(x, area.Min.y + 2), ImGui::GetColorU32(ImGuiCol_Text, 0.75f),
-                              band.label.c_str());
+            drawList->AddText(ImVec2(x, area.Min.y + px(2)),
+                              ImGui::GetColorU32(ImGuiCol_Text, 0.75f), band.label.c_str());
         }
     }
     drawList->PopClipRect();
@@ -560,8 +572,8 @@ void drawMarkers(const Context& ctx, ImDrawList* drawList) {
         // Two pixels wide on a pixel boundary: both pixels in the marker's full colour.
         const float x = IM_ROUND(static_cast<float>(pixel));
         drawList->AddLine(ImVec2(x, ctx.plotArea.Min.y), ImVec2(x, ctx.plotArea.Max.y),
-                          marker.color, 2.0f);
-        drawList->AddText(ImVec2(x + kLabelGap, ctx.plotArea.Min.y + 2), marker.color,
+                          marker.color, px(2));
+        drawList->AddText(ImVec2(x + px(kLabelGap), ctx.plotArea.Min.y + px(2)), marker.color,
                           marker.label.c_str());
     }
     drawList->PopClipRect();
@@ -580,13 +592,13 @@ void drawTracker(const Context& ctx, ImDrawList* drawList) {
     for (const TrackedValue& value : plot.tracked) {
         const ImVec2 at(static_cast<float>(ctx.lineView.x.toPixel(xPosition(ctx, value.x))),
                         static_cast<float>(ctx.lineView.y.toPixel(yPosition(ctx, value.y))));
-        drawList->AddCircle(at, 4.0f, value.color, 0, 1.5f);
+        drawList->AddCircle(at, px(4), value.color, 0, px(1.5f));
     }
     drawList->PopClipRect();
 
     ImGui::BeginTooltip();
     ImGui::TextUnformatted(formatValue(ctx.formats[0].c_str(), plot.trackedX).c_str());
-    const float swatch = ImGui::GetFontSize() - 4.0f;
+    const float swatch = ImGui::GetFontSize() - px(4);
     for (const TrackedValue& value : plot.tracked) {
         ImGui::ColorButton("##swatch", ImGui::ColorConvertU32ToFloat4(value.color),
                            ImGuiColorEditFlags_NoTooltip | ImGuiColorEditFlags_NoDragDrop,
@@ -782,6 +794,12 @@ void DestroyContext(Context* context) {
 
 Context* GetCurrentContext() { return currentContext; }
 
+void SetContentScale(float scale) {
+    contentScale = std::isfinite(scale) && scale > 0 ? scale : 1.0f;
+}
+
+float GetContentScale() { return contentScale; }
+
 const PlotState* FindPlot(ImGuiID id) {
     const Context& ctx = current();
     const auto found = ctx.plots.find(id);
@@ -869,7 +887,7 @@ bool BeginPlot(const char* title, const ImVec2& size) {
     }
     forgetIdlePlots(ctx);
     const ImGuiID id = ImGui::GetID(title);
-    const ImVec2 frameSize = ImGui::CalcItemSize(size, kDefaultWidth, kDefaultHeight);
+    const ImVec2 frameSize = ImGui::CalcItemSize(size, px(kDefaultWidth), px(kDefaultHeight));
     if (!ImGui::IsRectVisible(frameSize)) {
         ImGui::Dummy(frameSize);
         dropNextPlotRequests(ctx);
@@ -984,7 +1002,7 @@ void PlotLine(const char* label, const float* xs, const float* ys, int count, in
     Item& item = itemFor(ctx, label);
     const int occurrence = item.lines++;
     const ImU32 color = ctx.nextColorSet ? ctx.nextColor : item.color;
-    const float weight = ctx.nextWeight >= 0.0f ? ctx.nextWeight : 1.0f;
+    const float weight = (ctx.nextWeight >= 0.0f ? ctx.nextWeight : 1.0f) * contentScale;
     const std::uint64_t dataId = ctx.nextDataId;
     ctx.nextColorSet = false;
     ctx.nextWeight = -1.0f;

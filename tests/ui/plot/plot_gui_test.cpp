@@ -777,6 +777,73 @@ TEST(PlotDataIds, DrawWhatReadingTheDataDrawsAndReadOnlyWhatChanged) {
         sameVertices(firstOf("fewer points")->vertices, (firstOf("fewer points") - 1)->vertices));
 }
 
+// The screen's content scale: at 2 a plot of the default height is twice as tall and its
+// lines, of the default width and of a width of their own, twice as wide; back at 1 the plot
+// draws exactly what it drew before.
+TEST_F(PlotGui, AtTwiceTheContentScalePlotsAreTwiceAsTallAndTheirLinesTwiceAsWide) {
+    struct ScaleBack {
+        ~ScaleBack() { SetContentScale(1); }
+    } scaleBack;
+    const std::vector<SeriesPoint> flat = {{1, 0}, {1, 50}, {1, 100}};
+    const std::vector<SeriesPoint> low = {{0, 0}, {0, 50}, {0, 100}};
+    ImGuiID id = 0;
+    const auto draw = [&] {
+        id = ImGui::GetID("Масштаб");
+        if (BeginPlot("Масштаб", ImVec2(-1, 0))) {
+            PlotLine("##default", &flat[0].position, &flat[0].value, 3, 0, 0, sizeof(SeriesPoint));
+            SetNextLineStyle(ImVec4(0, 0, 1, 1), 2.0f);
+            PlotLine("##two", &low[0].position, &low[0].value, 3, 0, 0, sizeof(SeriesPoint));
+            EndPlot();
+        }
+    };
+    // The drawn width of the horizontal line in this colour: its vertices lie in pairs either
+    // side of it, a pixel of fringe beyond its width on each side (give or take the library's
+    // approximate square root).
+    const auto width = [&](ImU32 color) {
+        for (const ImGuiWindow* window : GImGui->Windows) {
+            if (window->ChildId != id) {
+                continue;
+            }
+            const ImVector<ImDrawVert>& v = window->DrawList->VtxBuffer;
+            for (int i = 0; i + 1 < v.Size; ++i) {
+                if (v[i].col == color && v[i + 1].col == color) {
+                    return std::fabs(v[i].pos.y - v[i + 1].pos.y) - 2.0f;
+                }
+            }
+        }
+        return -1.0f;
+    };
+    const auto vertices = [&] {
+        std::vector<ImDrawVert> all;
+        for (const ImGuiWindow* window : GImGui->Windows) {
+            if (window->ChildId == id) {
+                all.assign(window->DrawList->VtxBuffer.begin(), window->DrawList->VtxBuffer.end());
+            }
+        }
+        return all;
+    };
+    const ImU32 palette = IM_COL32(76, 114, 176, 255);  // the first colour of the palette
+    const ImU32 blue = IM_COL32(0, 0, 255, 255);
+    frame(draw);
+    frame(draw);
+    const std::vector<ImDrawVert> atOne = vertices();
+    EXPECT_EQ(state(id).frame.GetHeight(), 300.0f);
+    EXPECT_NEAR(width(palette), 1.0f, 0.01f);
+    EXPECT_NEAR(width(blue), 2.0f, 0.01f);
+
+    SetContentScale(2);
+    frame(draw);
+    frame(draw);
+    EXPECT_EQ(state(id).frame.GetHeight(), 600.0f);
+    EXPECT_NEAR(width(palette), 2.0f, 0.01f);
+    EXPECT_NEAR(width(blue), 4.0f, 0.01f);
+
+    SetContentScale(1);
+    frame(draw);
+    frame(draw);
+    EXPECT_TRUE(sameVertices(vertices(), atOne));
+}
+
 TEST_F(PlotGui, KeepsWhatLinesKeepOnlyWhileTheyAreDrawnWithAnId) {
     std::vector<Line> lines = {{"Шум", wave(1000, 1.0f, 1.0f), {1, 0, 0, 2}, 0, 7},
                                {"Шум", wave(1000, 1.0f, 2.0f), {0, 0, 1, 2}, 0, 8},
