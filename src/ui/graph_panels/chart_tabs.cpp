@@ -103,6 +103,7 @@ void drawChart(const ChartsFrame& f, std::size_t t, plot::LinkedRange& link, boo
             visible.push_back(static_cast<int>(i));
         }
         plot::SetNextLineDataId(f.build * seriesCount + static_cast<unsigned>(line.series));
+        plot::SetNextLineUnit(line.unit);
         drawSeries(f.set, line.series, line.label, toImVec4(line.colour));
     }
     plot::EndPlot();

@@ -6,10 +6,10 @@
 #include <imgui.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "series/plot_tabs.h"
+#include "ui/plot/axis.h"
 #include "ui/plot/plot.h"
 
 namespace trelvo {
@@ -42,8 +42,9 @@ void updateFigures(MeasureState& state, const SeriesSet& set, std::uint64_t buil
     for (const int i : visible) {
         const PlotLineSpec& line = chart.lines[static_cast<std::size_t>(i)];
         state.figures.push_back(
-            {line.label, analysis::rangeStats(runOf(set[static_cast<std::size_t>(line.series)]),
-                                              state.markers[0], state.markers[1])});
+            {line.label, line.unit,
+             analysis::rangeStats(runOf(set[static_cast<std::size_t>(line.series)]),
+                                  state.markers[0], state.markers[1])});
     }
     state.figuresBuild = build;
     state.figuresTab = tab;
@@ -54,25 +55,18 @@ void updateFigures(MeasureState& state, const SeriesSet& set, std::uint64_t buil
 }
 
 // A figure as the table shows it: "-" for none.
-std::string figure(double value) {
-    if (!std::isfinite(value)) {
-        return "-";
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%.5g", value);
-    return text;
-}
+std::string figure(double value) { return std::isfinite(value) ? plot::formatNumber(value) : "-"; }
 
 void drawFiguresTable(const MeasureState& state, bool byHeight) {
     const double span = state.markers[1] - state.markers[0];
     ImGui::Text("От A до B: %s %s", figure(span).c_str(), byHeight ? "м" : "мс");
     const ImGuiTableFlags flags =
         ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit;
-    if (!ImGui::BeginTable("figures", 9, flags)) {
+    if (!ImGui::BeginTable("figures", 10, flags)) {
         return;
     }
     for (const char* heading :
-         {"Линия", "A", "B", "B - A", "Мин", "Макс", "Среднее", "СКЗ", "Размах"}) {
+         {"Линия", "Ед.", "A", "B", "B - A", "Мин", "Макс", "Среднее", "СКЗ", "Размах"}) {
         ImGui::TableSetupColumn(heading);
     }
     ImGui::TableHeadersRow();
@@ -81,6 +75,8 @@ void drawFiguresTable(const MeasureState& state, bool byHeight) {
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
         ImGui::TextUnformatted(line.label);
+        ImGui::TableNextColumn();
+        ImGui::TextUnformatted(line.unit);
         for (const double value :
              {s.atA, s.atB, s.difference(), s.min, s.max, s.mean, s.rms, s.peakToPeak()}) {
             ImGui::TableNextColumn();

@@ -12,6 +12,7 @@ namespace trelvo {
 // The figures of one visible line between the markers.
 struct LineFigures {
     const char* label = nullptr;
+    const char* unit = nullptr;
     analysis::RangeStats stats;
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analysis/filters.h"
 #include "series/plot_tabs.h"
 #include "ui/graph_panels/draw_series.h"
 #include "ui/plot/axis.h"
@@ -14,9 +15,6 @@
 namespace trelvo {
 
 namespace {
-
-// The recorder takes a sample every 10 ms.
-constexpr double kSamplePeriod = 0.01;
 
 // The spectra of the visible lines of `tab` from marker to marker, in time order.
 void computeSpectra(SpectrumState& state, const double (&markers)[2], const DataSet& dataSet,
@@ -37,8 +35,8 @@ void computeSpectra(SpectrumState& state, const double (&markers)[2], const Data
                 values.push_back(p.value);
             }
         }
-        state.lines.push_back({line.label, toImVec4(line.colour),
-                               analysis::amplitudeSpectrum(values, kSamplePeriod)});
+        state.lines.push_back({line.label, line.unit, toImVec4(line.colour),
+                               analysis::amplitudeSpectrum(values, analysis::samplePeriod)});
     }
     state.open = true;
     state.title = "Спектр - " + dataSet.fileName + " - " + chart.plotTitle;
@@ -81,10 +79,8 @@ void drawSpectrumWindow(SpectrumState& state, const void* identity) {
             plot::EndPlot();
         }
         for (const SpectrumLine& line : state.lines) {
-            const std::string peak =
-                plot::formatValue(state.format.c_str(), line.spectrum.peakAmplitude);
-            ImGui::Text("%s: пик %.3g Гц, %s", line.label, line.spectrum.peakFrequency,
-                        peak.c_str());
+            ImGui::Text("%s: пик %.3g Гц, %s %s", line.label, line.spectrum.peakFrequency,
+                        plot::formatNumber(line.spectrum.peakAmplitude).c_str(), line.unit);
         }
     }
     ImGui::End();

@@ -17,6 +17,7 @@ namespace trelvo {
 // The spectrum of one visible line between the markers.
 struct SpectrumLine {
     const char* label = nullptr;
+    const char* unit = nullptr;
     ImVec4 colour;
     analysis::Spectrum spectrum;
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The tab bar of charts: plots linked along x, within a recording and across recordings.
+// The tab bar of charts: plots linked along x, within a recording and across recordings, and
+// the mouse tracker in the lines' units.
 #include "ui/graph_panels/graph_panel_fixture.h"
 
 namespace trelvo::test {
@@ -71,6 +72,27 @@ TEST_F(Charts, TheSharedTimeAxisLinksRecordingsShownByTime) {
     frame();
     EXPECT_NE(plotOf(0, 0).view.x(), zoomed);
     EXPECT_EQ(plotOf(1, 0).view.x(), zoomed) << "apart again";
+}
+
+TEST_F(Charts, TheTrackerWritesEachLineInItsOwnUnit) {
+    list.push_back(makeRecording(400));
+    frame();
+    frame();
+    const plot::PlotState& p = plotOf(0, 0);
+    gui->mouseMove(ImVec2(pixelOf(0, 0, 1000.0), p.plotArea.GetCenter().y));
+    frame();
+    frame();
+    const std::vector<plot::TrackedValue>& tracked = plotOf(0, 0).tracked;
+    ASSERT_EQ(tracked.size(), 5u);
+    // The accelerations in m/s², the two speeds among them in m/s; numbers without exponent.
+    const char* units[] = {"м/с²", "м/с²", "м/с²", "м/с", "м/с"};
+    for (std::size_t i = 0; i < tracked.size(); ++i) {
+        const plot::TrackedValue& v = tracked[i];
+        const std::string text = v.label + ": " + plot::formatNumber(v.y) + " " + units[i] + " (" +
+                                 plot::formatNumber(v.x) + " мс)";
+        EXPECT_EQ(count(text), 1u) << text;
+    }
+    EXPECT_EQ(count("м/c^2 ("), 0u) << "not in the value axis's format";
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ TEST_F(Measuring, MarkersFromTheMenuGiveTheFiguresBetweenThem) {
     const double c = static_cast<int>(Sample::filteredAccelX) * 1000.0 + 0.25;
     const LineFigures& x = state.measure.figures[0];
     EXPECT_STREQ(x.label, "Ускорение X");
+    EXPECT_STREQ(x.unit, "м/с²");
+    EXPECT_STREQ(state.measure.figures[3].unit, "м/с") << "the computed speed";
     EXPECT_EQ(x.stats.atA, c + 10);
     EXPECT_EQ(x.stats.atB, c + 20);
     EXPECT_EQ(x.stats.difference(), 10.0);
@@ -35,6 +37,7 @@ TEST_F(Measuring, MarkersFromTheMenuGiveTheFiguresBetweenThem) {
     EXPECT_DOUBLE_EQ(x.stats.mean, c + 15);
     EXPECT_DOUBLE_EQ(x.stats.rms, std::sqrt((c + 15) * (c + 15) + 10.0));  // variance 10
     EXPECT_EQ(x.stats.peakToPeak(), 10.0);
+    EXPECT_EQ(count(plot::formatNumber(x.stats.rms)), 1u) << "the cell of its RMS";
 
     const int computed = state.measure.figuresComputed;
     frame();
