@@ -47,12 +47,12 @@ sleep 0.5
 import -window root -crop 1280x720+0+0 "$artifacts/end_to_end-panel.png"
 
 # The report button: the report file, the page and the generator.
-click 97 182
+click 97 200
 waitfor '[ -s generator.txt ]' || fail "the generator did not run"
 waitfor '[ -s "$STUB_LOG/xdg-open.txt" ]' || fail "the report page was not opened"
 
 # The close button: the panel goes.
-click 252 182
+click 252 200
 waitfor '[ "$(pixels "#00FF00")" -eq 0 ]' || fail "the panel stayed after closing"
 import -window root -crop 1280x720+0+0 "$artifacts/end_to_end-closed.png"
 

@@ -2,6 +2,7 @@
 // The graph panel of a recording: its parts, top to bottom. Each part is drawn by the file
 // of its feature and keeps its own part of the PanelState.
 //
+//   header       the recording's name, samples and duration (recording_header)
 //   options      "Привести все Оси к нулю" and the axis, the report and close buttons
 //   ride section the rides found in the recording (ride_section)
 //   charts       the tab bar of plots, with markers, figures and the plot menu (chart_tabs)
@@ -13,6 +14,7 @@
 
 #include "ui/graph_panels/chart_tabs.h"
 #include "ui/graph_panels/panel_state.h"
+#include "ui/graph_panels/recording_header.h"
 #include "ui/graph_panels/ride_section.h"
 #include "ui/graph_panels/spectrum_window.h"
 
@@ -61,6 +63,7 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
     PanelState& state = cache.panelFor(position);
     followAxis(state, dataSet.byHeight);
 
+    drawRecordingHeader(dataSet);
     if (drawOptions(dataSet, set, exportReport)) {
         cache.erase(position);
         closeDataSet(list, position);

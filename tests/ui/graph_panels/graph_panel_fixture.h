@@ -99,6 +99,18 @@ struct GraphPanel : ::testing::Test {
     std::size_t count(const std::string& text) const {
         return occurrences(shown(), glyphsOf(text));
     }
+    // The centre of the first glyph of `text` where a window draws it.
+    ImVec2 centreOf(const std::string& text) const {
+        const std::u32string wanted = glyphsOf(text);
+        for (ImGuiWindow* w : GImGui->Windows) {
+            if (!w->Active) continue;
+            const Drawn drawn = drawnGlyphs(*w->DrawList);
+            const std::size_t at = drawn.glyphs.find(wanted);
+            if (at != std::u32string::npos) return drawn.centres[at];
+        }
+        ADD_FAILURE() << text << " is not drawn";
+        return ImVec2();
+    }
 };
 
 inline constexpr const char* kTabs[] = {"Данные по акселерации", "Данные по угловые ускорениям",
@@ -125,18 +137,6 @@ struct ChartPanel : GraphPanel {
         const plot::PlotState& p = plotOf(recording, tab);
         return static_cast<float>(
             plot::AxisMap{p.view.x(), p.plotArea.Min.x, p.plotArea.Max.x}.toPixel(x));
-    }
-    // The centre of the first glyph of `text` where a window draws it.
-    ImVec2 centreOf(const std::string& text) const {
-        const std::u32string wanted = glyphsOf(text);
-        for (ImGuiWindow* w : GImGui->Windows) {
-            if (!w->Active) continue;
-            const Drawn drawn = drawnGlyphs(*w->DrawList);
-            const std::size_t at = drawn.glyphs.find(wanted);
-            if (at != std::u32string::npos) return drawn.centres[at];
-        }
-        ADD_FAILURE() << text << " is not drawn";
-        return ImVec2();
     }
 
     // Right-clicks the plot of `tab` at value `x` and picks `item` from its menu.

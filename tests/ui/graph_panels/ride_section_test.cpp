@@ -109,7 +109,7 @@ TEST_F(RideSection, ClosedAtFirstThenTheCountLineAndOneRowPerRideMadeOnceForTheR
         }
         EXPECT_EQ(analysis::rideCellText(columns.back(), r), "—");
     }
-    EXPECT_EQ(count("—"), dashes);
+    EXPECT_EQ(count("—"), dashes + 1) << "the cells and the recording's line";
 
     // Options change the series, not the rides.
     press(0, "Привести все Оси к нулю");
