@@ -23,6 +23,10 @@ RideTable makeRideTable(const analysis::RideInput& input, const RideAnalyser& an
         for (const analysis::RideColumn& column : columns) {
             table.cells.push_back(analysis::rideCellText(column, ride));
         }
+        if (ride.cut) {
+            table.cells[table.cells.size() - columns.size()] += "*";  // the number
+            table.anyCut = true;
+        }
         RideTable::Window w;
         w.timeFrom = at(input.time, ride.first);
         w.timeTo = at(input.time, ride.last);

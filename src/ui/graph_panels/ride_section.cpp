@@ -79,10 +79,18 @@ void drawRow(RideSectionState& state, const RideTable& rides, int row, bool byHe
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
     ImGui::PushID(row);
+    const float numberLeft = ImGui::GetCursorScreenPos().x;
+    const float numberRight = numberLeft + ImGui::GetContentRegionAvail().x;
     if (ImGui::Selectable(cellText(rides, row, 0).c_str(), state.selected == row,
                           ImGuiSelectableFlags_SpanAllColumns)) {
         state.selected = row;
         chosen = windowOf(rides, row, byHeight);
+    }
+    // The row's selectable spans every column: the tooltip is the number's alone.
+    const float mouseX = ImGui::GetIO().MousePos.x;
+    if (rides.analysis.rides[static_cast<std::size_t>(row)].cut && ImGui::IsItemHovered() &&
+        mouseX >= numberLeft && mouseX < numberRight) {
+        ImGui::SetTooltip("Поездка обрезана началом или концом записи: показатели неточны");
     }
     ImGui::PopID();
     for (std::size_t c = 1; c < analysis::rideColumns().size(); ++c) {
@@ -137,6 +145,9 @@ std::optional<plot::Range> drawRideSection(RideSectionState& state, const RideTa
         }
     }
     ImGui::EndTable();
+    if (rides->anyCut) {
+        ImGui::TextUnformatted(kCutRideNote);
+    }
     return chosen;
 }
 

@@ -119,6 +119,39 @@ TEST_F(RideSection, ClosedAtFirstThenTheCountLineAndOneRowPerRideMadeOnceForTheR
     EXPECT_EQ(count("Найдено поездок: 2"), 1u);
 }
 
+TEST_F(RideSection, ARideCutByTheRecordingIsMarkedWithATooltipAndAFootnote) {
+    // The first ride starts 1 s into the recording, so its window reaches back to sample 0.
+    DataSet early = twoRides();
+    for (std::size_t i = 0; i < early.decodedSamples.size(); ++i) {
+        const bool moving = (i >= 100 && i < 250) || (i >= 600 && i < 750);
+        early.decodedSamples[i][Sample::stationSpeed] = moving ? 1.0f : 0.0f;
+    }
+    list.push_back(std::move(early));
+    list.push_back(twoRides());
+    frame();
+    open(0);
+    gui->activate(itemId("Test", {1, kSection}));
+    frame();
+    frame();
+    ASSERT_EQ(count("Найдено поездок: 2"), 2u);
+    EXPECT_EQ(count("1*"), 1u) << "the cut ride of the first recording alone";
+    const std::size_t columns = analysis::rideColumns().size();
+    EXPECT_EQ(cache.ridesFor(list, 0)->cells[columns], "2");
+    EXPECT_EQ(cache.ridesFor(list, 1)->cells[0], "1");
+    EXPECT_EQ(count(kCutRideNote), 1u) << "under the table that has a cut ride";
+    EXPECT_EQ(count("Поездка обрезана"), 0u);
+
+    const ImVec2 number = centreOf("1*");
+    gui->mouseMove(number);
+    frame();
+    frame();
+    EXPECT_EQ(count("Поездка обрезана началом или концом записи: показатели неточны"), 1u);
+    gui->mouseMove(ImVec2(number.x + 150, number.y));  // the same row, another column
+    frame();
+    frame();
+    EXPECT_EQ(count("Поездка обрезана"), 0u);
+}
+
 TEST_F(RideSection, ARecordingWithoutStationSpeedSaysWhy) {
     DataSet still = makeRecording(400);
     for (Sample& s : still.decodedSamples) s[Sample::stationSpeed] = 0.0f;
