@@ -41,6 +41,8 @@ start_trelvo
 # The folder button and the real dialog; the drop-down lists the folder's one entry, a
 # press opens it and its plots appear.
 open_first_recording "$work/rec/"
+# The folder's line is on standard output while Trelvo runs, not only once it ends.
+[ "$(cat "$work/out.txt")" = "$work/rec - VAR - PATH" ] || fail "standard output while running: $(cat "$work/out.txt")"
 waitfor '[ "$(pixels "#00FF00")" -gt 200 ]' || fail "no plot of the recording"
 click 1200 650  # dismiss the drop-down
 sleep 0.5
