@@ -64,6 +64,27 @@ void forEachPeakToPeak(const double* w, std::size_t count, Emit&& emit) {
     }
 }
 
+// Peak-to-peak values pooled over runs of one signal w, in the order the runs are added, and
+// the crossing pair of the largest: the first of them when several are equal.
+struct PooledPeakToPeak {
+    std::vector<double> values;
+    double largest = 0.0;          // when there are values
+    std::size_t largestFirst = 0;  // its c_j and c_{j+2} - 1, as indices of w
+    std::size_t largestLast = 0;
+
+    // Adds the values of the run w[from .. to].
+    void addRun(const double* w, std::size_t from, std::size_t to) {
+        forEachPeakToPeak<false>(w + from, to - from + 1, [&](const PeakToPeak& p) {
+            values.push_back(p.value);
+            if (values.size() == 1 || largest < p.value) {
+                largest = p.value;
+                largestFirst = from + p.first;
+                largestLast = from + p.last;
+            }
+        });
+    }
+};
+
 // The values alone, appended to `values`.
 inline void appendPeakToPeak(const double* w, std::size_t count, std::vector<double>& values) {
     forEachPeakToPeak<false>(w, count, [&](const PeakToPeak& p) { values.push_back(p.value); });

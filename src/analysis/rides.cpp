@@ -107,32 +107,22 @@ std::vector<Span> rideRuns(std::span<const float> speed, bool& anyMotion) {
 
 // --- The figures of one ride ---
 
-// Peak-to-peak values pooled over the runs of a part.
-struct PooledPeaks {
-    std::vector<double> values;
-    double largest = 0.0;
-
-    // The values of w[from .. to].
-    void add(std::span<const double> w, std::size_t from, std::size_t to) {
-        forEachPeakToPeak<false>(w.data() + from, to - from + 1, [&](const PeakToPeak& p) {
-            values.push_back(p.value);
-            if (values.size() == 1 || largest < p.value) largest = p.value;
-        });
-    }
-
-    // The largest value, when there is a finite one.
-    void maximum(std::optional<double>& max) const {
-        if (values.empty() || !std::isfinite(largest)) return;
-        max = largest;
-    }
-};
+// The largest of the pooled values and where it lies in the recording, when it is finite;
+// `first` is the recording's sample of the signal's index 0.
+void maximum(const PooledPeakToPeak& peaks, std::size_t first, std::optional<double>& max,
+             std::optional<SampleSpan>& where) {
+    if (peaks.values.empty() || !std::isfinite(peaks.largest)) return;
+    max = peaks.largest;
+    where = SampleSpan{first + peaks.largestFirst, first + peaks.largestLast};
+}
 
 // Max and A95 of the peak-to-peak values, in mg, of w over the samples of `part`.
-void vibration(std::span<const double> w, SampleSpan part, std::optional<double>& max,
-               std::optional<double>& a95) {
-    PooledPeaks peaks;
-    peaks.add(w, part.first, part.last);
-    peaks.maximum(max);
+void vibration(const RideSignals& signals, std::span<const double> w, SampleSpan part,
+               std::optional<double>& max, std::optional<double>& a95,
+               std::optional<SampleSpan>& where) {
+    PooledPeakToPeak peaks;
+    peaks.addRun(w.data(), part.first, part.last);
+    maximum(peaks, signals.first, max, where);
     if (const auto p = percentile95(peaks.values)) a95 = finite(*p);
 }
 
@@ -192,8 +182,8 @@ void motionFigures(const RideInput& input, const RideSignals& w, const WindowVib
     }
 
     if (const std::optional<SampleSpan> inner = w.b1b2) {
-        if (!vib.wdX.empty()) vibration(vib.wdX, *inner, ride.xPpMax, ride.xA95);
-        if (!vib.wdY.empty()) vibration(vib.wdY, *inner, ride.yPpMax, ride.yA95);
+        if (!vib.wdX.empty()) vibration(w, vib.wdX, *inner, ride.xPpMax, ride.xA95, ride.xPpMaxAt);
+        if (!vib.wdY.empty()) vibration(w, vib.wdY, *inner, ride.yPpMax, ride.yA95, ride.yPpMaxAt);
         const std::span<const float> level = present(input.soundLevel, count);
         double top = -INFINITY;
         std::vector<double> levels;
@@ -217,18 +207,18 @@ void motionFigures(const RideInput& input, const RideSignals& w, const WindowVib
 
     // Vertical vibration in and out of the constant-acceleration part, run by run.
     if (vib.wkZ.empty()) return;
-    PooledPeaks constant;
-    PooledPeaks other;
+    PooledPeakToPeak constant;
+    PooledPeakToPeak other;
     std::size_t next = 0;  // the first sample not yet taken
     for (const SampleSpan& run : w.nonConstant) {
-        if (next < run.first) constant.add(vib.wkZ, next, run.first - 1);
-        other.add(vib.wkZ, run.first, run.last);
+        if (next < run.first) constant.addRun(vib.wkZ.data(), next, run.first - 1);
+        other.addRun(vib.wkZ.data(), run.first, run.last);
         next = run.last + 1;
     }
-    if (next < n) constant.add(vib.wkZ, next, n - 1);
-    constant.maximum(ride.zPpMax);
+    if (next < n) constant.addRun(vib.wkZ.data(), next, n - 1);
+    maximum(constant, first, ride.zPpMax, ride.zPpMaxAt);
     if (const auto p = percentile95(constant.values)) ride.zA95 = finite(*p);
-    other.maximum(ride.zNcPpMax);
+    maximum(other, first, ride.zNcPpMax, ride.zNcPpMaxAt);
 }
 
 }  // namespace

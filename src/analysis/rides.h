@@ -61,6 +61,11 @@ struct Ride {
     std::optional<double> xPpMax, xA95, yPpMax, yA95;  // mg
     std::optional<double> zPpMax, zA95, zNcPpMax;      // mg
     std::optional<double> soundMax, soundEq;           // dB
+
+    // Where each peak-to-peak maximum comes from: the recording's samples c_j and
+    // c_{j+2} - 1 of the crossing pair that gave it (the first such pair when two give the
+    // same value). Set exactly when the figure is.
+    std::optional<SampleSpan> xPpMaxAt, yPpMaxAt, zPpMaxAt, zNcPpMaxAt;
 };
 
 // Why a recording has no rides.

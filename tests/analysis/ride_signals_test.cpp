@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -96,6 +97,66 @@ TEST(RideSignals, AreTheArraysTheFiguresAreComputedFrom) {
         for (const SampleSpan& run : s.nonConstant) {
             EXPECT_TRUE(run.last < cruising || run.first > cruising);
         }
+    }
+}
+
+// One period of a sine from sample `from`.
+void addBurst(std::vector<float>& x, std::size_t from, double amplitude, double hz) {
+    const auto samples = static_cast<std::size_t>(std::lround(100.0 / hz));
+    for (std::size_t k = 0; k < samples; ++k) {
+        x[from + k] += static_cast<float>(
+            amplitude * std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(k) * 0.01));
+    }
+}
+
+bool crossing(const std::vector<double>& w, std::size_t i) {
+    return (w[i - 1] < 0.0 && w[i] >= 0.0) || (w[i - 1] >= 0.0 && w[i] < 0.0);
+}
+
+// A clean trip with one burst on each axis, and one on Z where the acceleration changes: each
+// peak-to-peak maximum points to the crossing pair inside its burst that gives its value.
+TEST(RideSignals, PeakToPeakMaximaPointToTheCrossingPairThatGaveThem) {
+    RideInput in = atRest(4000);
+    addTrip(in, 1000, 0.8, 5.0, +1.0);  // moving from 1000 to 2100, cruising from 1300 to 1800
+    addBurst(in.accelX, 1500, 0.3, 2.0);
+    addBurst(in.accelY, 1350, 0.2, 3.0);
+    addBurst(in.accelZ, 1520, 0.3, 6.0);
+    addBurst(in.accelZ, 1100, 0.3, 6.0);  // while the jerk is on
+    const FilteredRecording filtered = filterRecording(in);
+    const Ride r = analyseRidesWith(in, filtered).rides.at(0);
+    const RideSignals s = rideSignals(filtered, r);
+    struct Figure {
+        const char* name;
+        std::optional<double> value;
+        std::optional<SampleSpan> at;
+        const std::vector<double>& w;
+        std::size_t burst;  // the burst's first sample
+    };
+    const Figure figures[] = {
+        {"x_pp_max", r.xPpMax, r.xPpMaxAt, s.wdX, 1500},
+        {"y_pp_max", r.yPpMax, r.yPpMaxAt, s.wdY, 1350},
+        {"z_pp_max", r.zPpMax, r.zPpMaxAt, s.wkZ, 1520},
+        {"z_nc_pp_max", r.zNcPpMax, r.zNcPpMaxAt, s.wkZ, 1100},
+    };
+    for (const Figure& f : figures) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(f.value && f.at);
+        // The pair starts in the burst; its end may lie in the slow swing that follows.
+        EXPECT_GE(f.at->first + 10, f.burst);
+        EXPECT_LE(f.at->first, f.burst + 50);
+        // c_j and c_{j+2} are crossings with one between them, and max - min over the pair's
+        // samples is the figure.
+        const std::size_t first = f.at->first - s.first;
+        const std::size_t last = f.at->last - s.first;
+        EXPECT_TRUE(crossing(f.w, first));
+        EXPECT_TRUE(crossing(f.w, last + 1));
+        int between = 0;
+        for (std::size_t i = first + 1; i <= last; ++i) between += crossing(f.w, i) ? 1 : 0;
+        EXPECT_EQ(between, 1);
+        const auto [low, high] =
+            std::minmax_element(f.w.begin() + static_cast<std::ptrdiff_t>(first),
+                                f.w.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+        EXPECT_EQ(*high - *low, *f.value);
     }
 }
 

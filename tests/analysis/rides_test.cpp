@@ -92,6 +92,10 @@ TEST(Rides, StandingRideHasVerticalVibrationButNothingThatNeedsOneMetre) {
     EXPECT_NEAR(*r.zPpMax, 2.0 * 0.1 * gainWk(6.3) / mg, 0.005 * *r.zPpMax);
     EXPECT_FALSE(r.zNcPpMax.has_value());
     EXPECT_FALSE(r.xPpMax.has_value());
+    // Where a maximum comes from is known exactly when the maximum is.
+    EXPECT_TRUE(r.zPpMaxAt.has_value());
+    EXPECT_FALSE(r.zNcPpMaxAt.has_value());
+    EXPECT_FALSE(r.xPpMaxAt.has_value());
     EXPECT_FALSE(r.xA95.has_value());
     EXPECT_FALSE(r.yPpMax.has_value());
     EXPECT_FALSE(r.soundMax.has_value());
@@ -179,24 +183,56 @@ TEST(Rides, FiguresThatCannotBeHadAreEmpty) {
     EXPECT_EQ(analyseRides(tiny).noRides, NoRides::allRunsTooShort);
 }
 
-TEST(PeakToPeak, EachCrossingAndTheOneTwoFurtherGiveOneValue) {
+TEST(PeakToPeak, EachCrossingAndTheOneTwoFurtherGiveOneValueWithItsSamplesAndPeak) {
     struct Case {
         std::vector<double> w;
-        std::vector<double> values;
+        std::vector<PeakToPeak> values;  // value, c_j, c_{j+2} - 1, sample of largest |w|
     };
     const Case cases[] = {
-        {{1, -1, 1, -1}, {2}},
-        {{-2, 0, 3, -1, -4, 2}, {7}},  // 0 counts as not negative
-        {{1, -1, 2, -2, 3, -3}, {3, 4, 5}},
-        {{5, 1, -1, 1, -1}, {2}},  // what lies before the first crossing is not counted
+        {{1, -1, 1, -1}, {{2, 1, 2, 1}}},         // |w| tied: the first
+        {{-2, 0, 3, -1, -4, 2}, {{7, 1, 4, 4}}},  // 0 counts as not negative
+        {{1, -1, 2, -2, 3, -3}, {{3, 1, 2, 2}, {4, 2, 3, 2}, {5, 3, 4, 4}}},
+        {{5, 1, -1, 1, -1}, {{2, 2, 3, 2}}},  // what lies before the first crossing is not counted
         {{1, -1, 1}, {}},
         {{0, 0, 0}, {}},
         {{}, {}},
     };
     for (const Case& c : cases) {
+        std::vector<PeakToPeak> got;
+        forEachPeakToPeak(c.w.data(), c.w.size(), [&](const PeakToPeak& p) { got.push_back(p); });
+        ASSERT_EQ(got.size(), c.values.size());
         std::vector<double> values;
         appendPeakToPeak(c.w.data(), c.w.size(), values);
-        EXPECT_EQ(values, c.values);
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].value, c.values[i].value);
+            EXPECT_EQ(got[i].first, c.values[i].first);
+            EXPECT_EQ(got[i].last, c.values[i].last);
+            EXPECT_EQ(got[i].peak, c.values[i].peak);
+            EXPECT_EQ(values.at(i), c.values[i].value);
+        }
+    }
+}
+
+// Values pooled over two runs: the largest is found across them, and of equal ones the first.
+TEST(PeakToPeak, PooledRunsGiveTheFirstOfTheLargestValues) {
+    struct Case {
+        std::vector<double> w;  // runs 0 .. 3 and 4 .. 7
+        double largest;
+        std::size_t first, last;
+    };
+    const Case cases[] = {
+        {{1, -1, 1, -1, 1, -1, 1, -1}, 2, 1, 2},
+        {{1, -1, 1, -1, 3, -3, 3, -3}, 6, 5, 6},
+        {{2, -2, 2, -2, 1, -3, 1, -3}, 4, 1, 2},
+    };
+    for (const Case& c : cases) {
+        PooledPeakToPeak pooled;
+        pooled.addRun(c.w.data(), 0, 3);
+        pooled.addRun(c.w.data(), 4, 7);
+        EXPECT_EQ(pooled.values.size(), 2u);
+        EXPECT_EQ(pooled.largest, c.largest);
+        EXPECT_EQ(pooled.largestFirst, c.first);
+        EXPECT_EQ(pooled.largestLast, c.last);
     }
 }
 
