@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The rides format: the ride figures of recordings as CSV.
 //
-// Sections: number texts; the CSV lines; the summary lines; the files of the arguments;
+// Sections: the CSV lines; the summary lines; the files of the arguments;
 // reading many files on worker threads.
 
 #include "trelvo_export/rides.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
-#include <cmath>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -24,47 +21,9 @@
 
 namespace trelvo::exporter {
 
-// --- Number texts ---
-
-namespace {
-
-// Room for any double in fixed notation, the longest being the smallest subnormal.
-using NumberText = std::array<char, 1100>;
-
-template <typename... Format>
-std::string fixed(double value, Format... format) {
-    NumberText text;
-    const auto r = std::to_chars(text.data(), text.data() + text.size(), value,
-                                 std::chars_format::fixed, format...);
-    return std::string(text.data(), r.ptr);
-}
-
-}  // namespace
-
-std::string formatFigure(double value) {
-    if (value == 0.0) return "0";
-    constexpr int digits = 6;
-    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
-    return fixed(value, std::max(0, digits - 1 - magnitude));
-}
-
-std::string formatExact(double value) { return fixed(value); }
-
-std::string formatExact(float value) {
-    NumberText text;
-    const auto r =
-        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    return std::string(text.data(), r.ptr);
-}
-
 // --- The CSV lines ---
 
 namespace {
-
-constexpr std::string_view columns =
-    "file,ride,start_ms,duration_s,direction,start_height_m,end_height_m,distance_m,v_max,v95,"
-    "v_station_max,a_max,a95_acc,d_max,a95_dec,jerk_max,x_pp_max,x_a95,y_pp_max,y_a95,z_pp_max,"
-    "z_a95,z_nc_pp_max,sound_max,sound_eq";
 
 // A CSV field: quoted, with its quotes doubled, when it holds a comma, a quote or a line end.
 std::string csvField(std::string_view text) {
@@ -77,11 +36,6 @@ std::string csvField(std::string_view text) {
     return quoted + '"';
 }
 
-template <typename T>
-std::string orEmpty(const std::optional<T>& value, std::string (*format)(T)) {
-    return value ? format(*value) : std::string();
-}
-
 std::string directionText(const std::optional<int>& direction) {
     if (!direction) return {};
     return *direction > 0 ? "up" : "down";
@@ -89,28 +43,23 @@ std::string directionText(const std::optional<int>& direction) {
 
 }  // namespace
 
-std::string ridesHeader() { return std::string(columns) + '\n'; }
+std::string ridesHeader() {
+    std::string header = "file";
+    for (const analysis::RideFigure& figure : analysis::rideFigures()) {
+        header += ',';
+        header += figure.name;
+    }
+    return header + '\n';
+}
 
 void writeRideRows(std::ostream& out, std::string_view file, const analysis::RideAnalysis& rides) {
     const std::string name = csvField(file);
     std::string line;
     for (const analysis::Ride& r : rides.rides) {
         line = name;
-        const auto add = [&](const std::string& cell) {
+        for (const analysis::RideFigure& figure : analysis::rideFigures()) {
             line += ',';
-            line += cell;
-        };
-        add(std::to_string(r.number));
-        add(orEmpty<float>(r.startTime, formatExact));
-        add(formatExact(r.durationS));
-        add(directionText(r.direction));
-        add(orEmpty<float>(r.startHeight, formatExact));
-        add(orEmpty<float>(r.endHeight, formatExact));
-        for (const std::optional<double>* figure :
-             {&r.distance, &r.vMax, &r.v95, &r.vStationMax, &r.aMax, &r.a95Acc, &r.dMax, &r.a95Dec,
-              &r.jerkMax, &r.xPpMax, &r.xA95, &r.yPpMax, &r.yA95, &r.zPpMax, &r.zA95, &r.zNcPpMax,
-              &r.soundMax, &r.soundEq}) {
-            add(orEmpty<double>(*figure, formatFigure));
+            line += analysis::csvCellText(figure, r);
         }
         line += '\n';
         out << line;

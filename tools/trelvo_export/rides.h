@@ -7,13 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/figures.h"
 #include "analysis/rides.h"
 #include "datasets/dataset.h"
 #include "device/dat_reader.h"
 
 namespace trelvo::exporter {
 
-// The header line of the rides CSV, with its line end.
+// The header line of the rides CSV, with its line end: "file", then the names of the table
+// of figures.
 std::string ridesHeader();
 
 // One CSV line per ride of `analysis`, the `file` column holding `file`.
@@ -26,12 +28,9 @@ void writeRides(std::ostream& out, const DataSet& recording);
 // per ride.
 void writeRideSummary(std::ostream& out, const analysis::RideAnalysis& rides);
 
-// A figure with 6 significant digits and no exponent.
-std::string formatFigure(double value);
-
-// The shortest text without exponent that reads back as the same value.
-std::string formatExact(float value);
-std::string formatExact(double value);
+// The number texts of the rides CSV, from the table of figures.
+using analysis::formatExact;
+using analysis::formatFigure;
 
 // The files that the rides format reads for these arguments, in order: a file as it is
 // named, a folder as its regular files whose names end in ".DAT" in any case, sorted by
