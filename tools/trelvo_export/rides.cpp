@@ -43,27 +43,43 @@ std::string directionText(const std::optional<int>& direction) {
 
 }  // namespace
 
-std::string ridesHeader() {
+std::string ridesHeader(bool judged) {
     std::string header = "file";
     for (const analysis::RideFigure& figure : analysis::rideFigures()) {
         header += ',';
         header += figure.name;
     }
+    if (judged) header += ",verdict,failed";
     return header + '\n';
 }
 
-void writeRideRows(std::ostream& out, std::string_view file, const analysis::RideAnalysis& rides) {
+void writeRideRows(std::ostream& out, std::string_view file, const analysis::RideAnalysis& rides,
+                   const acceptance::RecordingVerdict* verdict) {
     const std::string name = csvField(file);
     std::string line;
-    for (const analysis::Ride& r : rides.rides) {
+    for (std::size_t i = 0; i < rides.rides.size(); ++i) {
         line = name;
         for (const analysis::RideFigure& figure : analysis::rideFigures()) {
             line += ',';
-            line += analysis::csvCellText(figure, r);
+            line += analysis::csvCellText(figure, rides.rides[i]);
+        }
+        if (verdict != nullptr) {
+            const acceptance::RideVerdict& ride = verdict->rides[i];
+            line += ',';
+            line += acceptance::verdictName(ride.verdict);
+            line += ',';
+            line += acceptance::failedNames(ride);
         }
         line += '\n';
         out << line;
     }
+}
+
+std::string verdictLine(std::string_view file, const acceptance::RecordingVerdict& verdict) {
+    return std::string(file) +
+           (verdict.meets ? ": meets the requirements: " : ": does not meet the requirements: ") +
+           std::to_string(verdict.passing) + " of " + std::to_string(verdict.rides.size()) +
+           " rides pass, up and down: " + (verdict.up && verdict.down ? "yes" : "no") + '\n';
 }
 
 void writeRides(std::ostream& out, const DataSet& recording) {
@@ -146,14 +162,18 @@ std::vector<std::string> rideFiles(const std::vector<std::string>& inputs, std::
 
 namespace {
 
-// What became of one file: its CSV lines, or why it could not be read.
+// What became of one file: its CSV lines and, when judged, its verdict line; or why it could
+// not be read.
 struct FileResult {
     bool done = false;
     std::string rows;
+    std::string verdict;
+    bool allPassed = true;
     std::string error;
 };
 
-FileResult ridesOfFile(const std::string& path, RecordStore& store, std::int64_t memoryLimit) {
+FileResult ridesOfFile(const std::string& path, RecordStore& store,
+                       const acceptance::Requirements* requirements, std::int64_t memoryLimit) {
     FileResult result;
     if (const std::string why = whyUnreadable(path, memoryLimit); !why.empty()) {
         result.error = path + ": " + why;
@@ -161,8 +181,17 @@ FileResult ridesOfFile(const std::string& path, RecordStore& store, std::int64_t
     }
     try {
         const std::vector<Sample> samples = decodeFileWith(path, store, memoryLimit);
+        const analysis::RideAnalysis rides = analysis::analyseRides(analysis::rideInputOf(samples));
         std::ostringstream rows;
-        writeRideRows(rows, path, analysis::analyseRides(analysis::rideInputOf(samples)));
+        if (requirements != nullptr) {
+            const acceptance::RecordingVerdict verdict =
+                acceptance::judgeRecording(*requirements, rides);
+            writeRideRows(rows, path, rides, &verdict);
+            result.verdict = verdictLine(path, verdict);
+            result.allPassed = verdict.passing == verdict.rides.size();
+        } else {
+            writeRideRows(rows, path, rides);
+        }
         result.rows = std::move(rows).str();
     } catch (const std::bad_alloc&) {
         result.error = path + ": not enough memory to load it";
@@ -179,8 +208,10 @@ void drawProgress(std::ostream& err, std::size_t done, std::size_t total) {
 
 }  // namespace
 
-bool writeRidesOfFiles(const std::vector<std::string>& files, int jobs, bool progress,
-                       std::ostream& out, std::ostream& err, std::int64_t memoryLimit) {
+RidesWritten writeRidesOfFiles(const std::vector<std::string>& files, int jobs, bool progress,
+                               std::ostream& out, std::ostream& err,
+                               const acceptance::Requirements* requirements,
+                               std::int64_t memoryLimit) {
     std::vector<FileResult> results(files.size());
     std::mutex mutex;
     std::condition_variable finished;
@@ -195,7 +226,7 @@ bool writeRidesOfFiles(const std::vector<std::string>& files, int jobs, bool pro
                 if (next == files.size()) return;
                 index = next++;
             }
-            FileResult result = ridesOfFile(files[index], store, memoryLimit);
+            FileResult result = ridesOfFile(files[index], store, requirements, memoryLimit);
             result.done = true;
             {
                 const std::lock_guard lock(mutex);
@@ -211,7 +242,7 @@ bool writeRidesOfFiles(const std::vector<std::string>& files, int jobs, bool pro
 
     // The results are written in the order of the files, each as soon as it and all before
     // it are there.
-    bool allRead = true;
+    RidesWritten written;
     if (progress) drawProgress(err, 0, files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         FileResult result;
@@ -221,15 +252,17 @@ bool writeRidesOfFiles(const std::vector<std::string>& files, int jobs, bool pro
             result = std::move(results[i]);
         }
         out << result.rows;
-        if (!result.error.empty()) {
+        if (!result.error.empty() || !result.verdict.empty()) {
             if (progress) err << "\r\033[K";
-            err << "trelvo-export: " << result.error << '\n';
-            allRead = false;
+            if (!result.error.empty()) err << "trelvo-export: " << result.error << '\n';
+            err << result.verdict;
         }
+        written.allRead = written.allRead && result.error.empty();
+        written.allPassed = written.allPassed && result.allPassed;
         if (progress) drawProgress(err, i + 1, files.size());
     }
     if (progress) err << '\n';
-    return allRead;
+    return written;
 }
 
 }  // namespace trelvo::exporter
