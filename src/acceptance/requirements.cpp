@@ -264,10 +264,14 @@ RecordingVerdict judgeRecording(const Requirements& requirements,
     return result;
 }
 
-std::string verdictCountText(const Requirements& requirements, const RecordingVerdict& verdict) {
-    return "Требования «" + requirements.name + "»: соответствуют " +
-           std::to_string(verdict.passing) + " из " + std::to_string(verdict.rides.size()) +
+std::string ridesPassingText(const RecordingVerdict& verdict) {
+    return "соответствуют " + std::to_string(verdict.passing) + " из " +
+           std::to_string(verdict.rides.size()) +
            "; вверх и вниз: " + (verdict.up && verdict.down ? "есть" : "нет");
+}
+
+std::string verdictCountText(const Requirements& requirements, const RecordingVerdict& verdict) {
+    return "Требования «" + requirements.name + "»: " + ridesPassingText(verdict);
 }
 
 }  // namespace trelvo::acceptance

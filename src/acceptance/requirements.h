@@ -93,8 +93,12 @@ struct RecordingVerdict {
 RecordingVerdict judgeRecording(const Requirements& requirements,
                                 const analysis::RideAnalysis& analysis);
 
-// The line that sums the verdict up for a person: «Требования «NAME»: соответствуют K из M;
-// вверх и вниз: есть» (or «нет»).
+// How many rides pass and whether both directions are there, for a person: «соответствуют
+// K из M; вверх и вниз: есть» (or «нет»).
+std::string ridesPassingText(const RecordingVerdict& verdict);
+
+// The line that sums the verdict up under the requirements' name: «Требования «NAME»:
+// соответствуют K из M; вверх и вниз: есть».
 std::string verdictCountText(const Requirements& requirements, const RecordingVerdict& verdict);
 
 }  // namespace trelvo::acceptance
