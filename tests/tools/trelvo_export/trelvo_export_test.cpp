@@ -656,4 +656,17 @@ TEST_F(TrelvoExport, ABadRequirementsFileIsRefusedWithItsLineAndNothingElse) {
     }
 }
 
+// The example requirements file beside these tests stays one that trelvo-export reads.
+TEST_F(TrelvoExport, TheExampleRequirementsFileJudgesTheSampleRecordings) {
+    std::string error;
+    const std::string lift = (dir_ / "lift.DAT").string();
+    ASSERT_TRUE(trelvo::samples::writeRecording(lift, 3, 0, error)) << error;
+    const std::string example =
+        (fs::path(TRELVO_SOURCE_DIR) / "tests/tools/trelvo_export/ride-comfort.toml").string();
+    const Outcome judged = run({"--format", "rides", "--limits", example, lift});
+    EXPECT_NE(judged.status, 2) << judged.err;
+    EXPECT_EQ(split(judged.out, '\n').front(), ridesHeader + ",verdict,failed");
+    EXPECT_EQ(judged.err.rfind(lift + ": ", 0), 0u) << judged.err;
+}
+
 }  // namespace
