@@ -60,6 +60,16 @@ std::string limitableNames() {
 
 std::string numberText(double value) { return analysis::formatExact(value); }
 
+// A key or name as a line of text shows it: control characters (a quoted key or a string
+// may hold a line end) become blanks.
+std::string oneLine(std::string_view text) {
+    std::string line(text);
+    std::replace_if(
+        line.begin(), line.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }, ' ');
+    return line;
+}
+
 // --- The limits of the document ---
 
 // Reads the limits of one of the two tables into `limits` (indexed as the table of figures).
@@ -69,7 +79,7 @@ void readLimits(const toml::table& table, std::string_view tableName, bool maxim
     for (const auto& [key, node] : table) {
         const std::uint32_t line = key.source().begin.line;
         const std::string where =
-            "'" + std::string(key.str()) + "' in [" + std::string(tableName) + "]";
+            "'" + oneLine(key.str()) + "' in [" + std::string(tableName) + "]";
         const analysis::RideFigure* figure = analysis::findRideFigure(key.str());
         if (figure == nullptr) {
             refusal.add(line,
@@ -118,7 +128,7 @@ LoadedRequirements requirementsOf(const toml::table& document, const std::string
         const std::string_view name = key.str();
         if (name == "name") {
             if (const auto* text = node.as_string()) {
-                requirements.name = text->get();
+                requirements.name = oneLine(text->get());
             } else {
                 refusal.add(line, "'name' is not a string");
             }
@@ -129,10 +139,10 @@ LoadedRequirements requirementsOf(const toml::table& document, const std::string
                 refusal.add(line, "'" + std::string(name) + "' is not a table");
             }
         } else if (node.is_table()) {
-            refusal.add(line, "unknown table [" + std::string(name) +
+            refusal.add(line, "unknown table [" + oneLine(name) +
                                   "] (a requirements file has [maximum] and [minimum])");
         } else {
-            refusal.add(line, "unknown key '" + std::string(name) +
+            refusal.add(line, "unknown key '" + oneLine(name) +
                                   "' (a requirements file has name, [maximum] and [minimum])");
         }
     }
@@ -165,7 +175,7 @@ LoadedRequirements parseRequirements(std::string_view text, const std::string& p
         const toml::table document = toml::parse(text, path);
         return requirementsOf(document, path);
     } catch (const toml::parse_error& error) {
-        return refused(path, error.source().begin.line, std::string(error.description()));
+        return refused(path, error.source().begin.line, oneLine(error.description()));
     }
 }
 

@@ -50,6 +50,7 @@ sound_eq = -3
     EXPECT_EQ(unnamed.name, "lift 3.toml");
     ASSERT_EQ(unnamed.limits.size(), 1u);
     EXPECT_EQ(unnamed.limits[0].maximum, 20.0);
+    EXPECT_EQ(parsed("name = \"Лифт\\nдва\"\n[maximum]\nv_max = 1\n").name, "Лифт два");
 }
 
 // Every refusal names the file and the line of the fault, the first fault when there are
@@ -88,6 +89,9 @@ TEST(Requirements, AreRefusedWithTheFileAndTheLineOfTheFault) {
          "5: the minimum of 'v95', 1.52, is above its maximum, 1.5"},
         {"", "1: no limit: give at least one figure under [maximum] or [minimum]"},
         {"name = \"x\"\n\n[maximum]\n[minimum]\n", "1: no limit"},
+        // A line end in a quoted key, or where the parser stopped, stays out of the reason.
+        {"[maximum]\nv_max = n\n", "2: Error while parsing"},
+        {"[maximum]\n\"v\\nmax\" = 1\n", "2: unknown figure 'v max' in [maximum]"},
         // Two faults: the first in the file's order is named.
         {"[minimum]\nz_a95 = -1\n[maximum]\nv_max = \"x\"\n", "2: 'z_a95' in [minimum]"},
     };
