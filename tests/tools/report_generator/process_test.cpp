@@ -403,8 +403,9 @@ TEST_F(Generator, JudgesTheRidesByARequirementsFileAsTrelvoExportDoes) {
         std::vector<std::string> cells;
         for (const analysis::RideColumn& c : analysis::rideColumns()) {
             cells.push_back(analysis::rideCellText(c, ride, formatNumber));
-            if (cells.size() == 1)
+            if (cells.size() == 1) {
                 cells.emplace_back(outside ? "не соответствует" : "соответствует");
+            }
         }
         EXPECT_TRUE(hasRow(text, cells)) << text;
     }
