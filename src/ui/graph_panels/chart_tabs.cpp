@@ -38,27 +38,28 @@ void forgetRange(ChartsState& charts) {
     std::fill(std::begin(charts.rangePending), std::end(charts.rangePending), false);
 }
 
-namespace {
-
 // ---- plot menu ------------------------------------------------------------------------------
 
-void drawPlotMenu(const ChartsFrame& f, int tab, const std::vector<int>& visible) {
+void drawPlotMenu(const PlotMenu& m) {
     double x = 0;
     if (plot::IsPlotMenuRequested(&x)) {
-        f.charts.menuX = x;
+        m.menuX = x;
         ImGui::OpenPopup("plot_menu");
     }
     if (!ImGui::BeginPopup("plot_menu")) {
         return;
     }
-    drawMarkerMenuItems(f.measure, f.charts.menuX);
+    drawMarkerMenuItems(m.measure, m.menuX);
     if (ImGui::MenuItem("Показать всё")) {
-        f.charts.fitPending[tab] = true;
+        m.fitPending = true;
     }
-    drawSpectrumMenuItem(f.spectrum, f.measure, f.dataSet, f.set, tab, visible);
-    drawPictureMenuItem(f.picture, f.dataSet, tab, f.chooseSaveFile);
+    drawSpectrumMenuItem(m.spectrum, m.measure, m.byHeight, m.source, m.plotTitle, m.yFormat,
+                         m.lines, m.visible);
+    drawPictureMenuItem(m.picture, m.source, m.plotTitle, m.tab, m.chooseSaveFile);
     ImGui::EndPopup();
 }
+
+namespace {
 
 // ---- charts ---------------------------------------------------------------------------------
 
@@ -78,6 +79,7 @@ void drawChart(const ChartsFrame& f, std::size_t t, plot::LinkedRange& link, boo
         plot::SetNextAxisLimits(plot::Axis::X1, charts.range.min, charts.range.max);
     }
     capturePictureIfAsked(f.picture, index);
+    const std::vector<ShownLine> lines = shownLines(f.set, chart);
     std::vector<int> visible;
     if (!plot::BeginPlot(chart.plotTitle, ImVec2(-1, 0))) {
         return;
@@ -110,9 +112,21 @@ void drawChart(const ChartsFrame& f, std::size_t t, plot::LinkedRange& link, boo
     if (shared) {
         charts.xRange = f.sharedTime;
     }
-    drawPlotMenu(f, index, visible);
+    drawPlotMenu({.measure = f.measure,
+                  .spectrum = f.spectrum,
+                  .picture = f.picture,
+                  .menuX = charts.menuX,
+                  .fitPending = charts.fitPending[t],
+                  .byHeight = byHeight,
+                  .source = f.dataSet.fileName,
+                  .plotTitle = chart.plotTitle,
+                  .yFormat = chart.yFormat,
+                  .tab = index,
+                  .lines = lines,
+                  .visible = visible,
+                  .chooseSaveFile = f.chooseSaveFile});
     drawPictureOutcome(f.picture);
-    drawFigures(f.measure, f.set, f.build, index, visible, byHeight);
+    drawFigures(f.measure, lines, visible, f.build, index, byHeight ? "м" : "мс");
 }
 
 }  // namespace

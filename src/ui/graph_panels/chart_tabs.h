@@ -3,6 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "datasets/dataset.h"
 #include "series/plot_series.h"
@@ -42,6 +45,29 @@ void showRange(ChartsState& charts, const plot::Range& range);
 
 // Forgets the range asked for by showRange in the plots that have not shown it yet.
 void forgetRange(ChartsState& charts);
+
+// What a plot's menu works on: the markers, fitting the plot, the spectrum of its lines and a
+// picture of it.
+struct PlotMenu {
+    MeasureState& measure;
+    SpectrumState& spectrum;
+    PictureState& picture;
+    double& menuX;     // where the menu was asked for, along x
+    bool& fitPending;  // set by «Показать всё»: the plot fits its lines when next shown
+    bool byHeight;     // the x axis is height: no spectrum
+    const std::string& source;  // what the plot shows: a recording's file name, or the like
+    const char* plotTitle;
+    const char* yFormat;
+    int tab;
+    std::span<const ShownLine> lines;
+    const std::vector<int>& visible;  // the visible lines, by their index in `lines`
+    const SaveFileChooser& chooseSaveFile;
+};
+
+// After the plot has ended: opens its menu on a right click and draws it while open:
+// «Маркер A», «Маркер B», «Убрать маркеры», «Показать всё», «Спектр между маркерами» and
+// «Сохранить как PNG…».
+void drawPlotMenu(const PlotMenu& menu);
 
 // What one frame of a panel's charts is drawn from, and the states of the features drawn in
 // and under the plots.

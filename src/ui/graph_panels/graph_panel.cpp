@@ -4,7 +4,8 @@
 //
 //   header       the recording's name, samples and duration (recording_header)
 //   options      "Привести все Оси к нулю" and the axis, the report and close buttons
-//   ride section the rides found in the recording (ride_section)
+//   ride section the rides found in the recording (ride_section), ticked for comparison
+//                (compare_window)
 //   charts       the tab bar of plots, with markers, figures and the plot menu (chart_tabs)
 //   spectrum     the window of the spectra between the markers (spectrum_window)
 
@@ -13,6 +14,7 @@
 #include <imgui.h>
 
 #include "ui/graph_panels/chart_tabs.h"
+#include "ui/graph_panels/compare_window.h"
 #include "ui/graph_panels/panel_state.h"
 #include "ui/graph_panels/recording_header.h"
 #include "ui/graph_panels/ride_section.h"
@@ -71,7 +73,8 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
         return;
     }
     const RideTable* rides = cache.ridesFor(list, position);
-    if (const auto ride = drawRideSection(state.rides, rides, dataSet.byHeight)) {
+    const RideTicks ticks{cache.comparison(), cache.recordingAt(position), dataSet};
+    if (const auto ride = drawRideSection(state.rides, rides, dataSet.byHeight, &ticks)) {
         showRange(state.charts, *ride);
     }
     ImGui::Separator();
@@ -94,6 +97,10 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
 void drawGraphPanel(std::size_t position, const ReportExporter& exportReport,
                     const SaveFileChooser& chooseSaveFile) {
     drawGraphPanel(openDataSets(), position, processCache(), exportReport, chooseSaveFile);
+}
+
+void drawCompareWindow(const SaveFileChooser& chooseSaveFile) {
+    drawCompareWindow(processCache().comparison(), chooseSaveFile);
 }
 
 void waitForRideTables() { processCache().waitForRides(); }

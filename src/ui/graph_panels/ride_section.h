@@ -8,6 +8,8 @@
 
 namespace trelvo {
 
+struct RideTicks;  // ui/graph_panels/compare_window.h
+
 // What the ride section keeps: the row clicked last.
 struct RideSectionState {
     int selected = -1;  // -1 for none
@@ -18,9 +20,10 @@ struct RideSectionState {
 void setupRideBands(const RideTable& rides, const RideSectionState& state);
 
 // The section «Качество поездок»: closed at first; «Расчёт…» while `rides` is null (being
-// made), then the count line and the table with one row per ride. Returns, in the frame in
-// which a row is clicked, its ride's window along the x axis, for the plots to show.
+// made), then the count line and the table with one row per ride, led by the «Ср.» column
+// of `ticks` when given. Returns, in the frame in which a row is clicked, its ride's window
+// along the x axis, for the plots to show.
 std::optional<plot::Range> drawRideSection(RideSectionState& state, const RideTable* rides,
-                                           bool byHeight);
+                                           bool byHeight, const RideTicks* ticks = nullptr);
 
 }  // namespace trelvo

@@ -30,6 +30,7 @@ struct SeriesCache::Entry {
 // A panel's state and its ride table, made for the samples at `ridesSamples` (their storage
 // and count).
 struct SeriesCache::Panel {
+    RecordingId id = 0;
     PanelState state;
     std::shared_ptr<const RideJob> rides;
     const Sample* ridesSamples = nullptr;
@@ -70,6 +71,9 @@ void SeriesCache::erase(std::size_t position) {
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
     }
     if (position < panels_.size()) {
+        if (panels_[position]) {
+            comparison_.rides.removeRecording(panels_[position]->id);
+        }
         panels_.erase(panels_.begin() + static_cast<std::ptrdiff_t>(position));
     }
 }
@@ -80,8 +84,14 @@ PanelState& SeriesCache::panelFor(std::size_t position) {
     }
     if (!panels_[position]) {
         panels_[position] = std::make_unique<Panel>();
+        panels_[position]->id = ++recordings_;
     }
     return panels_[position]->state;
+}
+
+RecordingId SeriesCache::recordingAt(std::size_t position) {
+    panelFor(position);
+    return panels_[position]->id;
 }
 
 const RideTable* SeriesCache::ridesFor(const DataSetList& list, std::size_t position) {

@@ -4,12 +4,11 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "analysis/spectrum.h"
-#include "datasets/dataset.h"
-#include "series/plot_series.h"
 #include "ui/graph_panels/measuring.h"
 
 namespace trelvo {
@@ -32,9 +31,11 @@ struct SpectrumState {
 };
 
 // The plot menu's item «Спектр между маркерами», enabled by time with both markers set: it
-// opens the window with the spectra of the `visible` lines of chart `tab` between them.
-void drawSpectrumMenuItem(SpectrumState& state, const MeasureState& measure, const DataSet& dataSet,
-                          const SeriesSet& set, int tab, const std::vector<int>& visible);
+// opens the window «Спектр - `source` - `plotTitle`» with the spectra of the `visible` lines
+// (by their index in `lines`) between them, its value axis in `format`.
+void drawSpectrumMenuItem(SpectrumState& state, const MeasureState& measure, bool byHeight,
+                          const std::string& source, const char* plotTitle, const char* format,
+                          std::span<const ShownLine> lines, const std::vector<int>& visible);
 
 // The spectrum window, while it is open: a plot of the spectra and each line's peak.
 // `identity` tells the windows of the recordings apart.
