@@ -12,7 +12,7 @@ struct Options {
     std::string format = "csv";       // one of the names of exportFormats()
     std::string output;               // empty: standard output
     std::string input;                // the first input
-    std::vector<std::string> inputs;  // every input: files, and folders for rides
+    std::vector<std::string> inputs;  // every input: files, folders for rides, FILE:RIDE to compare
     std::string jobs;                 // rides: the number of files read at once
     std::string limits;               // rides: the requirements file the rides are judged by
     bool byHeight = false;            // json: positions are heights, as the graph panel's option
@@ -31,7 +31,8 @@ struct ParsedArguments {
 // and FILE in any order; "--format=NAME", "--output OUT" and "--output=OUT" are accepted too;
 // "--" ends the options). The format names are checked against exportFormats(); the two
 // view options go with the json format only. The rides format takes any number of files and
-// folders, "--jobs N" (1 to 1024) and "--limits FILE".
+// folders, "--jobs N" (1 to 1024) and "--limits FILE"; the compare format two or more rides
+// as FILE:RIDE.
 ParsedArguments parseArguments(const std::vector<std::string_view>& args);
 
 // The number that "--jobs" gives, or 0 when it is not a whole number from 1 to 1024.

@@ -23,9 +23,6 @@ namespace trelvo::exporter {
 
 // --- The CSV lines ---
 
-namespace {
-
-// A CSV field: quoted, with its quotes doubled, when it holds a comma, a quote or a line end.
 std::string csvField(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
     std::string quoted = "\"";
@@ -35,6 +32,8 @@ std::string csvField(std::string_view text) {
     }
     return quoted + '"';
 }
+
+namespace {
 
 std::string directionText(const std::optional<int>& direction) {
     if (!direction) return {};

@@ -22,6 +22,7 @@
 #include "device/decode.h"
 #include "device/motion.h"
 #include "platform/atomic_file.h"
+#include "trelvo_export/compare.h"
 #include "trelvo_export/options.h"
 #include "trelvo_export/rides.h"
 #include "trelvo_export/writers.h"
@@ -43,6 +44,9 @@ const char* helpText =
     "  --format rides     the ride quality figures of every ride, one CSV line per ride, of\n"
     "                     every FILE and every .DAT file of every FOLDER, read in parallel\n"
     "  --jobs N           rides: read N files at once (default: one per core)\n"
+    "  --format compare   the ride quality figures of the rides FILE:RIDE (two or more;\n"
+    "                     the last ':' separates the ride's number) side by side, one CSV\n"
+    "                     row per figure, and their difference when there are two\n"
     "  --limits FILE      rides: judge every ride by the requirements file FILE (TOML):\n"
     "                     the columns verdict and failed, and a line per recording on\n"
     "                     standard error; exit status 1 when a ride does not pass\n"
@@ -94,6 +98,36 @@ int runRides(const Options& options, std::ostream& out, std::ostream& err,
     return failed ? failure : allPassed ? 0 : ridesFailed;
 }
 
+// The rides of `options.inputs` (FILE:RIDE) side by side, written to standard output or to
+// OUT; nothing is written when any of them cannot be had.
+int runCompare(const Options& options, std::ostream& out, std::ostream& err,
+               std::int64_t memoryLimit) {
+    std::string error;
+    const std::vector<ComparedColumn> columns = comparedRides(options.inputs, error, memoryLimit);
+    if (!error.empty()) {
+        err << "trelvo-export: " << error << '\n';
+        return failure;
+    }
+    if (options.output.empty()) {
+        writeComparison(out, columns);
+        out.flush();
+        if (!out) {
+            err << "trelvo-export: standard output: write error\n";
+            return failure;
+        }
+    } else if (!platform::writeFileAtomically(
+                   options.output,
+                   [&](std::ostream& file) {
+                       writeComparison(file, columns);
+                       return static_cast<bool>(file);
+                   },
+                   error)) {
+        err << "trelvo-export: " << options.output << ": cannot write: " << error << '\n';
+        return failure;
+    }
+    return 0;
+}
+
 }  // namespace
 
 // The reader itself takes a file that cannot be opened, or that it refuses, for an empty
@@ -140,6 +174,9 @@ int runExport(const std::vector<std::string_view>& args, std::ostream& out, std:
     }
     if (options.format == "rides") {
         return runRides(options, out, err, memoryLimit);
+    }
+    if (options.format == "compare") {
+        return runCompare(options, out, err, memoryLimit);
     }
     if (const std::string why = whyUnreadable(options.input, memoryLimit); !why.empty()) {
         err << "trelvo-export: " << options.input << ": " << why << '\n';

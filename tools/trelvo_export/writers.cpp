@@ -14,10 +14,8 @@ namespace trelvo::exporter {
 namespace {
 
 constexpr ExportFormat formats[] = {
-    {"csv", writeCsv},
-    {"summary", writeSummary},
-    {"json", writeReport},
-    {"rides", writeRides},
+    {"csv", writeCsv},     {"summary", writeSummary}, {"json", writeReport},
+    {"rides", writeRides}, {"compare", nullptr},
 };
 
 // Room for the longest shortest form of a float, such as "-1.17549435e-38".
