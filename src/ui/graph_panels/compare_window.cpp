@@ -269,6 +269,8 @@ void drawCompareWindow(Comparison& comparison, const SaveFileChooser& chooseSave
     // rides can be ticked while it is open.
     ImGui::SetNextWindowPos(ImVec2(300, 40), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(960, 660), ImGuiCond_FirstUseEver);
+    // Opaque: the panels under it would show through its plots and their pictures.
+    ImGui::SetNextWindowBgAlpha(1.0f);
     bool open = true;
     if (ImGui::Begin(kWindowTitle, &open)) {
         bool byHeight = w.byHeight;
