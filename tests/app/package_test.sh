@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as a user gets it: written by CPack from the build, unpacked with
-# dpkg-deb into a temporary folder, every program answers --version and --help from there,
-# the files sit where a desktop and man look for them, the dependencies name the libraries
-# the programs use, and lintian finds no error.
+# dpkg-deb into a temporary folder, every program answers --version (with the licence) and
+# --help from there, the files sit where a desktop and man look for them, the dependencies
+# name the libraries the programs use, and lintian finds no error.
 # Usage: package_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
@@ -25,8 +25,17 @@ root=$work/root/usr
 programs=(trelvo trelvo-export PDF_Generation.exe trelvo-make-samples)
 for program in "${programs[@]}"; do
   [ -x "$root/bin/$program" ] || fail "no program usr/bin/$program"
-  out=$("$root/bin/$program" --version) || fail "$program --version exited $?"
-  [ "$out" = "$program $version" ] || fail "$program --version printed: $out"
+  "$root/bin/$program" --version >"$work/version.txt" || fail "$program --version exited $?"
+  [ "$(head -n 1 "$work/version.txt")" = "$program $version" ] ||
+    fail "$program --version printed: $(cat "$work/version.txt")"
+  # The licence as GNU programs state it, the same for every program.
+  tail -n +2 "$work/version.txt" >"$work/notice-$program.txt"
+  grep -qx 'License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.' \
+    "$work/notice-$program.txt" || fail "$program --version names no licence: $(cat "$work/version.txt")"
+  grep -qx 'There is NO WARRANTY, to the extent permitted by law.' "$work/notice-$program.txt" ||
+    fail "$program --version states no lack of warranty: $(cat "$work/version.txt")"
+  cmp -s "$work/notice-$program.txt" "$work/notice-trelvo.txt" ||
+    fail "$program --version states the licence unlike trelvo: $(cat "$work/version.txt")"
   "$root/bin/$program" --help >"$work/help.txt" || fail "$program --help exited $?"
   grep -qi "^usage: $program" "$work/help.txt" || fail "$program --help: $(head -n 1 "$work/help.txt")"
   page=$root/share/man/man1/$program.1.gz

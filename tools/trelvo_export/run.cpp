@@ -45,7 +45,7 @@ const char* helpText =
     "  --zero-axes        json: accelerations relative to the sixth sample\n"
     "  -o, --output OUT   write to OUT instead, replacing it only once it is complete\n"
     "  -h, --help         show this text\n"
-    "      --version      show the version\n";
+    "      --version      show the version and licence\n";
 
 // The rides of every file and folder named, written to standard output or to OUT.
 int runRides(const Options& options, std::ostream& out, std::ostream& err,
@@ -116,7 +116,7 @@ int runExport(const std::vector<std::string_view>& args, std::ostream& out, std:
         return 0;
     }
     if (options.version) {
-        out << "trelvo-export " << TRELVO_VERSION << '\n';
+        out << "trelvo-export " << TRELVO_VERSION << '\n' << TRELVO_VERSION_NOTICE;
         return 0;
     }
     if (options.format == "rides") {
