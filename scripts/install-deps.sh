@@ -14,7 +14,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick libx11-dev
   poppler-utils xdg-utils desktop-file-utils librsvg2-bin x11-xserver-utils
-  scdoc lintian dpkg-dev
+  scdoc lintian dpkg-dev appstream
   parallel
 )
 
