@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/filters.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 namespace trelvo::analysis {
 
@@ -105,88 +110,128 @@ std::complex<double> responseAt(const std::vector<AnalogSection>& sections, doub
     return h;
 }
 
-FilterRun::FilterRun(const Cascade& filter, std::span<const float> x)
-    : filter_(filter), x_(x), start_(x.empty() ? 0.0 : x[0]), offset_(filter.gainAtZero * start_) {
-    if (filter_.sections.size() > maxSections) {
-        throw std::invalid_argument("too many filter sections");
-    }
-}
-
 namespace {
 
-// Runs `Sections` sections over x[from .. to - 1], each sample through every section before
-// the next sample is taken, in transposed direct form II; with `out`, the outputs go there.
-// The state is held in locals so that it stays in registers.
-template <std::size_t Sections>
-void runSections(const Biquad* q, double* s1, double* s2, const float* x, std::size_t from,
-                 std::size_t to, double start, double offset, double* out) {
-    std::array<double, Sections> a1, a2;
-    for (std::size_t j = 0; j < Sections; ++j) {
-        a1[j] = s1[j];
-        a2[j] = s2[j];
-    }
-    for (std::size_t i = from; i < to; ++i) {
-        double v = static_cast<double>(x[i]) - start;
-        for (std::size_t j = 0; j < Sections; ++j) {
-            const double y = q[j].b0 * v + a1[j];
-            a1[j] = q[j].b1 * v - q[j].a1 * y + a2[j];
-            a2[j] = q[j].b2 * v - q[j].a2 * y;
-            v = y;
+// Runs members of Sections... sections side by side over `count` samples: each member from
+// its state over its input less `start`, each sample through every section in transposed
+// direct form II before the next sample is taken, the outputs plus `offset` divided by
+// `unit`. The states are held in locals while the samples run, so that they stay in
+// registers, and the members go sample by sample side by side, so that the processor overlaps
+// their feedback loops.
+template <typename Member, std::size_t... Sections, std::size_t... M>
+void runTogether(Member* members, std::size_t count, const float* const* inputs,
+                 double* const* outputs, std::index_sequence<M...> /*members*/) {
+    std::tuple<std::array<double, Sections>...> s1, s2;
+    const auto load = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
+        for (std::size_t j = 0; j < std::get<J>(s1).size(); ++j) {
+            std::get<J>(s1)[j] = members[J].s1[j];
+            std::get<J>(s2)[j] = members[J].s2[j];
         }
-        if (out != nullptr) *out++ = v + offset;
+    };
+    (load(std::integral_constant<std::size_t, M>{}), ...);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto step = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
+            const Member& m = members[J];
+            auto& a1 = std::get<J>(s1);
+            auto& a2 = std::get<J>(s2);
+            double v = static_cast<double>(inputs[J][i]) - m.start;
+            for (std::size_t j = 0; j < a1.size(); ++j) {
+                const Biquad& q = m.sections[j];
+                const double y = q.b0 * v + a1[j];
+                a1[j] = q.b1 * v - q.a1 * y + a2[j];
+                a2[j] = q.b2 * v - q.a2 * y;
+                v = y;
+            }
+            outputs[J][i] = (v + m.offset) / m.unit;
+        };
+        (step(std::integral_constant<std::size_t, M>{}), ...);
     }
-    for (std::size_t j = 0; j < Sections; ++j) {
-        s1[j] = a1[j];
-        s2[j] = a2[j];
+    const auto store = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
+        for (std::size_t j = 0; j < std::get<J>(s1).size(); ++j) {
+            members[J].s1[j] = std::get<J>(s1)[j];
+            members[J].s2[j] = std::get<J>(s2)[j];
+        }
+    };
+    (store(std::integral_constant<std::size_t, M>{}), ...);
+}
+
+// Runs the members together when their section counts are Sections..., in that order.
+template <std::size_t... Sections, typename Member>
+bool runTogetherIf(std::span<Member> members, std::size_t count, const float* const* inputs,
+                   double* const* outputs) {
+    constexpr std::array<std::size_t, sizeof...(Sections)> counts{Sections...};
+    if (members.size() != counts.size()) return false;
+    for (std::size_t j = 0; j < counts.size(); ++j) {
+        if (members[j].sectionCount != counts[j]) return false;
     }
+    runTogether<Member, Sections...>(members.data(), count, inputs, outputs,
+                                     std::make_index_sequence<sizeof...(Sections)>{});
+    return true;
 }
 
 }  // namespace
 
-void FilterRun::run(std::size_t to, double* out) {
-    const Biquad* q = filter_.sections.data();
-    const float* x = x_.data();
-    switch (filter_.sections.size()) {
-        case 0:
-            runSections<0>(q, s1_.data(), s2_.data(), x, next_, to, start_, offset_, out);
-            break;
-        case 1:
-            runSections<1>(q, s1_.data(), s2_.data(), x, next_, to, start_, offset_, out);
-            break;
-        case 2:
-            runSections<2>(q, s1_.data(), s2_.data(), x, next_, to, start_, offset_, out);
-            break;
-        case 3:
-            runSections<3>(q, s1_.data(), s2_.data(), x, next_, to, start_, offset_, out);
-            break;
-        default:
-            runSections<4>(q, s1_.data(), s2_.data(), x, next_, to, start_, offset_, out);
-            break;
+FilterBank::FilterBank(std::span<const Member> members) : count_(members.size()) {
+    if (members.size() > maxMembers) throw std::invalid_argument("too many filters in a bank");
+    for (std::size_t j = 0; j < members.size(); ++j) {
+        const Cascade& filter = *members[j].filter;
+        if (filter.sections.size() > maxSections) {
+            throw std::invalid_argument("too many filter sections");
+        }
+        Running& r = members_[j];
+        r.sectionCount = filter.sections.size();
+        std::copy(filter.sections.begin(), filter.sections.end(), r.sections.begin());
+        r.start = members[j].first;
+        r.offset = filter.gainAtZero * r.start;
+        r.unit = members[j].unit;
     }
-    next_ = to;
 }
 
-std::span<const double> FilterRun::over(std::size_t lo, std::size_t hi) {
-    if (lo >= next_) {
-        run(lo, nullptr);
-        kept_.clear();
-    } else {
-        kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(lo - keptFirst_));
+void FilterBank::run(std::size_t count, std::span<const float* const> inputs,
+                     std::span<double* const> outputs) {
+    if (inputs.size() != count_ || outputs.size() != count_) {
+        throw std::invalid_argument("one input and one output per filter");
     }
-    keptFirst_ = lo;
-    if (next_ <= hi) {
-        const std::size_t had = kept_.size();
-        kept_.resize(had + (hi + 1 - next_));
-        run(hi + 1, kept_.data() + had);
+    const std::span<Running> members(members_.data(), count_);
+    // The sets of cascades that a recording is filtered with: the two low-passes of the
+    // vertical acceleration, and the three weightings.
+    if (runTogetherIf<1, 1>(members, count, inputs.data(), outputs.data()) ||
+        runTogetherIf<2, 2, 3>(members, count, inputs.data(), outputs.data())) {
+        return;
     }
-    return std::span<const double>(kept_).first(hi - lo + 1);
+    for (std::size_t j = 0; j < count_; ++j) {
+        Running* m = &members_[j];
+        const float* const* in = &inputs[j];
+        double* const* out = &outputs[j];
+        switch (m->sectionCount) {
+            case 0:
+                runTogether<Running, 0>(m, count, in, out, std::make_index_sequence<1>{});
+                break;
+            case 1:
+                runTogether<Running, 1>(m, count, in, out, std::make_index_sequence<1>{});
+                break;
+            case 2:
+                runTogether<Running, 2>(m, count, in, out, std::make_index_sequence<1>{});
+                break;
+            case 3:
+                runTogether<Running, 3>(m, count, in, out, std::make_index_sequence<1>{});
+                break;
+            default:
+                runTogether<Running, 4>(m, count, in, out, std::make_index_sequence<1>{});
+                break;
+        }
+    }
 }
 
-std::vector<double> filterSettled(const Cascade& filter, std::span<const float> x) {
-    if (x.empty()) return {};
-    FilterRun run(filter, x);
-    const std::span<const double> y = run.over(0, x.size() - 1);
-    return std::vector<double>(y.begin(), y.end());
+std::vector<double> filterSettled(const Cascade& filter, std::span<const float> x, double unit) {
+    std::vector<double> out(x.size());
+    if (x.empty()) return out;
+    const FilterBank::Member member{&filter, x[0], unit};
+    FilterBank bank({&member, 1});
+    const float* input = x.data();
+    double* output = out.data();
+    bank.run(x.size(), {&input, 1}, {&output, 1});
+    return out;
 }
 
 }  // namespace trelvo::analysis

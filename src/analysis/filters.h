@@ -53,38 +53,51 @@ std::vector<AnalogSection> analogWd();
 std::complex<double> responseAt(const Cascade& filter, double hz, double period = samplePeriod);
 std::complex<double> responseAt(const std::vector<AnalogSection>& sections, double hz);
 
-// The cascade run forward over `x`, started in the state that a constant input equal to
-// x[0] would have settled in: x - x[0] is filtered from rest and the gain at 0 Hz times x[0]
-// is added. The output is handed out over ranges of samples that move forward, so that only
-// the samples asked for are kept.
-class FilterRun {
+// The cascade run forward over all of `x`, started in the state that a constant input equal
+// to x[0] would have settled in: x - x[0] is filtered from rest and the gain at 0 Hz times
+// x[0] is added. One output per input, divided by `unit` (the output's unit in the input's:
+// 0.00980665 gives m/s² in mg); none for none. At most 4 sections.
+std::vector<double> filterSettled(const Cascade& filter, std::span<const float> x,
+                                  double unit = 1.0);
+
+// Cascades run side by side over inputs of one length, a block of samples at a time. Each
+// keeps its state from block to block, so that its blocks' outputs, in order, are those of
+// filterSettled over its whole input to the last bit. Run together, the cascades that a
+// recording is filtered with (the two low-passes of one section, the weightings of 2, 2 and 3
+// sections, in that order) take about as long as the longest of them alone.
+class FilterBank {
 public:
+    static constexpr std::size_t maxMembers = 3;
     static constexpr std::size_t maxSections = 4;
 
-    // `x` must outlive the run.
-    FilterRun(const Cascade& filter, std::span<const float> x);
+    // One cascade of the bank: the filter, the first sample of its whole input (it starts
+    // settled on it, as filterSettled does) and the unit its outputs are divided by.
+    struct Member {
+        const Cascade* filter = nullptr;
+        float first = 0.0f;
+        double unit = 1.0;
+    };
 
-    // The output over samples lo .. hi (hi < x.size()). From call to call, lo must not
-    // decrease; the span is valid until the next call.
-    std::span<const double> over(std::size_t lo, std::size_t hi);
+    // At most maxMembers members of at most maxSections sections each.
+    explicit FilterBank(std::span<const Member> members);
+
+    // Runs the next `count` samples: member j reads inputs[j][0 .. count - 1] and writes
+    // outputs[j][0 .. count - 1]. One input and one output per member.
+    void run(std::size_t count, std::span<const float* const> inputs,
+             std::span<double* const> outputs);
 
 private:
-    // Filters the samples from next_ up to `to` (not included), writing their outputs to
-    // `out` unless it is null.
-    void run(std::size_t to, double* out);
-
-    Cascade filter_;
-    std::span<const float> x_;
-    double start_ = 0.0;
-    double offset_ = 0.0;
-    std::array<double, maxSections> s1_{};
-    std::array<double, maxSections> s2_{};
-    std::size_t next_ = 0;      // the next sample to filter
-    std::vector<double> kept_;  // the output of samples keptFirst_ .. next_ - 1
-    std::size_t keptFirst_ = 0;
+    struct Running {
+        std::array<Biquad, maxSections> sections{};
+        std::size_t sectionCount = 0;
+        std::array<double, maxSections> s1{};
+        std::array<double, maxSections> s2{};
+        double start = 0.0;
+        double offset = 0.0;
+        double unit = 1.0;
+    };
+    std::array<Running, maxMembers> members_{};
+    std::size_t count_ = 0;
 };
-
-// The whole output of a FilterRun over `x`.
-std::vector<double> filterSettled(const Cascade& filter, std::span<const float> x);
 
 }  // namespace trelvo::analysis

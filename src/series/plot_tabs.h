@@ -11,11 +11,13 @@ struct Rgba {
     float r, g, b, a;
 };
 
-// One line of a chart: the series it draws, its legend label and its colour.
+// One line of a chart: the series it draws, its legend label, its colour, and the unit of its
+// values as the panel writes it after a number (the tracker, the figures, the spectrum).
 struct PlotLineSpec {
     int series;
     const char* label;
     Rgba colour;
+    const char* unit;
 };
 
 // One chart: the tab of a recording's graph panel that shows it, its title, the format of
@@ -33,6 +35,11 @@ struct PlotTabSpec {
 // The four charts in their order: accelerations with the computed and the reported speed,
 // angular rates, tilts, and the sound level. The graph panel and the report draw these.
 const std::vector<PlotTabSpec>& plotTabs();
+
+// The chart of the fifth tab, «Вибрация», after those of plotTabs(): the vibration in mg. Its
+// lines' `series` number the lines of a VibrationSeries (series/vibration_series.h), not
+// series of a SeriesSet, so it stands apart from plotTabs(), which the report draws.
+const PlotTabSpec& vibrationTab();
 
 // The value axis's title as the report writes it: "quantity, unit".
 std::string valueAxisLabel(const PlotTabSpec& chart);

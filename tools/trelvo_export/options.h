@@ -14,6 +14,7 @@ struct Options {
     std::string input;                // the first input
     std::vector<std::string> inputs;  // every input: files, and folders for rides
     std::string jobs;                 // rides: the number of files read at once
+    std::string limits;               // rides: the requirements file the rides are judged by
     bool byHeight = false;            // json: positions are heights, as the graph panel's option
     bool zeroAxes = false;            // json: accelerations relative to the reference sample
     bool help = false;
@@ -30,7 +31,7 @@ struct ParsedArguments {
 // and FILE in any order; "--format=NAME", "--output OUT" and "--output=OUT" are accepted too;
 // "--" ends the options). The format names are checked against exportFormats(); the two
 // view options go with the json format only. The rides format takes any number of files and
-// folders, and "--jobs N" (1 to 1024).
+// folders, "--jobs N" (1 to 1024) and "--limits FILE".
 ParsedArguments parseArguments(const std::vector<std::string_view>& args);
 
 // The number that "--jobs" gives, or 0 when it is not a whole number from 1 to 1024.

@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The rides format: the ride figures of recordings as CSV.
 //
-// Sections: number texts; the CSV lines; the summary lines; the files of the arguments;
+// Sections: the CSV lines; the summary lines; the files of the arguments;
 // reading many files on worker threads.
 
 #include "trelvo_export/rides.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
-#include <cmath>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -24,47 +21,9 @@
 
 namespace trelvo::exporter {
 
-// --- Number texts ---
-
-namespace {
-
-// Room for any double in fixed notation, the longest being the smallest subnormal.
-using NumberText = std::array<char, 1100>;
-
-template <typename... Format>
-std::string fixed(double value, Format... format) {
-    NumberText text;
-    const auto r = std::to_chars(text.data(), text.data() + text.size(), value,
-                                 std::chars_format::fixed, format...);
-    return std::string(text.data(), r.ptr);
-}
-
-}  // namespace
-
-std::string formatFigure(double value) {
-    if (value == 0.0) return "0";
-    constexpr int digits = 6;
-    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
-    return fixed(value, std::max(0, digits - 1 - magnitude));
-}
-
-std::string formatExact(double value) { return fixed(value); }
-
-std::string formatExact(float value) {
-    NumberText text;
-    const auto r =
-        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    return std::string(text.data(), r.ptr);
-}
-
 // --- The CSV lines ---
 
 namespace {
-
-constexpr std::string_view columns =
-    "file,ride,start_ms,duration_s,direction,start_height_m,end_height_m,distance_m,v_max,v95,"
-    "v_station_max,a_max,a95_acc,d_max,a95_dec,jerk_max,x_pp_max,x_a95,y_pp_max,y_a95,z_pp_max,"
-    "z_a95,z_nc_pp_max,sound_max,sound_eq";
 
 // A CSV field: quoted, with its quotes doubled, when it holds a comma, a quote or a line end.
 std::string csvField(std::string_view text) {
@@ -77,11 +36,6 @@ std::string csvField(std::string_view text) {
     return quoted + '"';
 }
 
-template <typename T>
-std::string orEmpty(const std::optional<T>& value, std::string (*format)(T)) {
-    return value ? format(*value) : std::string();
-}
-
 std::string directionText(const std::optional<int>& direction) {
     if (!direction) return {};
     return *direction > 0 ? "up" : "down";
@@ -89,32 +43,43 @@ std::string directionText(const std::optional<int>& direction) {
 
 }  // namespace
 
-std::string ridesHeader() { return std::string(columns) + '\n'; }
+std::string ridesHeader(bool judged) {
+    std::string header = "file";
+    for (const analysis::RideFigure& figure : analysis::rideFigures()) {
+        header += ',';
+        header += figure.name;
+    }
+    if (judged) header += ",verdict,failed";
+    return header + '\n';
+}
 
-void writeRideRows(std::ostream& out, std::string_view file, const analysis::RideAnalysis& rides) {
+void writeRideRows(std::ostream& out, std::string_view file, const analysis::RideAnalysis& rides,
+                   const acceptance::RecordingVerdict* verdict) {
     const std::string name = csvField(file);
     std::string line;
-    for (const analysis::Ride& r : rides.rides) {
+    for (std::size_t i = 0; i < rides.rides.size(); ++i) {
         line = name;
-        const auto add = [&](const std::string& cell) {
+        for (const analysis::RideFigure& figure : analysis::rideFigures()) {
             line += ',';
-            line += cell;
-        };
-        add(std::to_string(r.number));
-        add(orEmpty<float>(r.startTime, formatExact));
-        add(formatExact(r.durationS));
-        add(directionText(r.direction));
-        add(orEmpty<float>(r.startHeight, formatExact));
-        add(orEmpty<float>(r.endHeight, formatExact));
-        for (const std::optional<double>* figure :
-             {&r.distance, &r.vMax, &r.v95, &r.vStationMax, &r.aMax, &r.a95Acc, &r.dMax, &r.a95Dec,
-              &r.jerkMax, &r.xPpMax, &r.xA95, &r.yPpMax, &r.yA95, &r.zPpMax, &r.zA95, &r.zNcPpMax,
-              &r.soundMax, &r.soundEq}) {
-            add(orEmpty<double>(*figure, formatFigure));
+            line += analysis::csvCellText(figure, rides.rides[i]);
+        }
+        if (verdict != nullptr) {
+            const acceptance::RideVerdict& ride = verdict->rides[i];
+            line += ',';
+            line += acceptance::verdictName(ride.verdict);
+            line += ',';
+            line += acceptance::failedNames(ride);
         }
         line += '\n';
         out << line;
     }
+}
+
+std::string verdictLine(std::string_view file, const acceptance::RecordingVerdict& verdict) {
+    return std::string(file) +
+           (verdict.meets ? ": meets the requirements: " : ": does not meet the requirements: ") +
+           std::to_string(verdict.passing) + " of " + std::to_string(verdict.rides.size()) +
+           " rides pass, up and down: " + (verdict.up && verdict.down ? "yes" : "no") + '\n';
 }
 
 void writeRides(std::ostream& out, const DataSet& recording) {
@@ -197,14 +162,18 @@ std::vector<std::string> rideFiles(const std::vector<std::string>& inputs, std::
 
 namespace {
 
-// What became of one file: its CSV lines, or why it could not be read.
+// What became of one file: its CSV lines and, when judged, its verdict line; or why it could
+// not be read.
 struct FileResult {
     bool done = false;
     std::string rows;
+    std::string verdict;
+    bool allPassed = true;
     std::string error;
 };
 
-FileResult ridesOfFile(const std::string& path, RecordStore& store, std::int64_t memoryLimit) {
+FileResult ridesOfFile(const std::string& path, RecordStore& store,
+                       const acceptance::Requirements* requirements, std::int64_t memoryLimit) {
     FileResult result;
     if (const std::string why = whyUnreadable(path, memoryLimit); !why.empty()) {
         result.error = path + ": " + why;
@@ -212,8 +181,17 @@ FileResult ridesOfFile(const std::string& path, RecordStore& store, std::int64_t
     }
     try {
         const std::vector<Sample> samples = decodeFileWith(path, store, memoryLimit);
+        const analysis::RideAnalysis rides = analysis::analyseRides(analysis::rideInputOf(samples));
         std::ostringstream rows;
-        writeRideRows(rows, path, analysis::analyseRides(analysis::rideInputOf(samples)));
+        if (requirements != nullptr) {
+            const acceptance::RecordingVerdict verdict =
+                acceptance::judgeRecording(*requirements, rides);
+            writeRideRows(rows, path, rides, &verdict);
+            result.verdict = verdictLine(path, verdict);
+            result.allPassed = verdict.passing == verdict.rides.size();
+        } else {
+            writeRideRows(rows, path, rides);
+        }
         result.rows = std::move(rows).str();
     } catch (const std::bad_alloc&) {
         result.error = path + ": not enough memory to load it";
@@ -230,8 +208,10 @@ void drawProgress(std::ostream& err, std::size_t done, std::size_t total) {
 
 }  // namespace
 
-bool writeRidesOfFiles(const std::vector<std::string>& files, int jobs, bool progress,
-                       std::ostream& out, std::ostream& err, std::int64_t memoryLimit) {
+RidesWritten writeRidesOfFiles(const std::vector<std::string>& files, int jobs, bool progress,
+                               std::ostream& out, std::ostream& err,
+                               const acceptance::Requirements* requirements,
+                               std::int64_t memoryLimit) {
     std::vector<FileResult> results(files.size());
     std::mutex mutex;
     std::condition_variable finished;
@@ -246,7 +226,7 @@ bool writeRidesOfFiles(const std::vector<std::string>& files, int jobs, bool pro
                 if (next == files.size()) return;
                 index = next++;
             }
-            FileResult result = ridesOfFile(files[index], store, memoryLimit);
+            FileResult result = ridesOfFile(files[index], store, requirements, memoryLimit);
             result.done = true;
             {
                 const std::lock_guard lock(mutex);
@@ -262,7 +242,7 @@ bool writeRidesOfFiles(const std::vector<std::string>& files, int jobs, bool pro
 
     // The results are written in the order of the files, each as soon as it and all before
     // it are there.
-    bool allRead = true;
+    RidesWritten written;
     if (progress) drawProgress(err, 0, files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         FileResult result;
@@ -272,15 +252,17 @@ bool writeRidesOfFiles(const std::vector<std::string>& files, int jobs, bool pro
             result = std::move(results[i]);
         }
         out << result.rows;
-        if (!result.error.empty()) {
+        if (!result.error.empty() || !result.verdict.empty()) {
             if (progress) err << "\r\033[K";
-            err << "trelvo-export: " << result.error << '\n';
-            allRead = false;
+            if (!result.error.empty()) err << "trelvo-export: " << result.error << '\n';
+            err << result.verdict;
         }
+        written.allRead = written.allRead && result.error.empty();
+        written.allPassed = written.allPassed && result.allPassed;
         if (progress) drawProgress(err, i + 1, files.size());
     }
     if (progress) err << '\n';
-    return allRead;
+    return written;
 }
 
 }  // namespace trelvo::exporter

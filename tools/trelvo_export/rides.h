@@ -7,17 +7,26 @@
 #include <string_view>
 #include <vector>
 
+#include "acceptance/requirements.h"
+#include "analysis/figures.h"
 #include "analysis/rides.h"
 #include "datasets/dataset.h"
 #include "device/dat_reader.h"
 
 namespace trelvo::exporter {
 
-// The header line of the rides CSV, with its line end.
-std::string ridesHeader();
+// The header line of the rides CSV, with its line end: "file", then the names of the table
+// of figures, then "verdict" and "failed" when the rides are judged.
+std::string ridesHeader(bool judged = false);
 
-// One CSV line per ride of `analysis`, the `file` column holding `file`.
-void writeRideRows(std::ostream& out, std::string_view file, const analysis::RideAnalysis& rides);
+// One CSV line per ride of `analysis`, the `file` column holding `file`; with `verdict` (of
+// the same rides), the ride's verdict and its failed figures at the end.
+void writeRideRows(std::ostream& out, std::string_view file, const analysis::RideAnalysis& rides,
+                   const acceptance::RecordingVerdict* verdict = nullptr);
+
+// The line of standard error that gives a judged recording's verdict, with its line end:
+// "FILE: meets the requirements: 2 of 2 rides pass, up and down: yes", or "does not meet".
+std::string verdictLine(std::string_view file, const acceptance::RecordingVerdict& verdict);
 
 // The rides CSV of one loaded recording: the header, then its rides.
 void writeRides(std::ostream& out, const DataSet& recording);
@@ -26,12 +35,9 @@ void writeRides(std::ostream& out, const DataSet& recording);
 // per ride.
 void writeRideSummary(std::ostream& out, const analysis::RideAnalysis& rides);
 
-// A figure with 6 significant digits and no exponent.
-std::string formatFigure(double value);
-
-// The shortest text without exponent that reads back as the same value.
-std::string formatExact(float value);
-std::string formatExact(double value);
+// The number texts of the rides CSV, from the table of figures.
+using analysis::formatExact;
+using analysis::formatFigure;
 
 // The files that the rides format reads for these arguments, in order: a file as it is
 // named, a folder as its regular files whose names end in ".DAT" in any case, sorted by
@@ -39,13 +45,21 @@ std::string formatExact(double value);
 std::vector<std::string> rideFiles(const std::vector<std::string>& inputs, std::ostream& err,
                                    bool& failed);
 
-// Writes the rides CSV of `files`, reading up to `jobs` files at once; the output is the
-// same for any number of jobs. A file that cannot be read gives one line on `err` and the
-// others go on. With `progress`, a progress bar is drawn on `err`. A recording whose load
-// would take more than `memoryLimit` bytes is not read. Returns false when a file could not
-// be read.
-bool writeRidesOfFiles(const std::vector<std::string>& files, int jobs, bool progress,
-                       std::ostream& out, std::ostream& err,
-                       std::int64_t memoryLimit = systemMemory);
+// What writing the rides of files came to.
+struct RidesWritten {
+    bool allRead = true;    // every file could be read
+    bool allPassed = true;  // with requirements: every ride of them passed
+};
+
+// Writes the rides CSV of `files` (without its header), reading up to `jobs` files at once;
+// the output is the same for any number of jobs. A file that cannot be read gives one line
+// on `err` and the others go on. With `requirements`, every ride is judged (the verdict
+// columns) and every file that was read gives its verdict line on `err`. With `progress`, a
+// progress bar is drawn on `err`. A recording whose load would take more than `memoryLimit`
+// bytes is not read.
+RidesWritten writeRidesOfFiles(const std::vector<std::string>& files, int jobs, bool progress,
+                               std::ostream& out, std::ostream& err,
+                               const acceptance::Requirements* requirements = nullptr,
+                               std::int64_t memoryLimit = systemMemory);
 
 }  // namespace trelvo::exporter

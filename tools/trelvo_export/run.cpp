@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -30,6 +31,7 @@ namespace trelvo::exporter {
 namespace {
 
 constexpr int failure = 2;
+constexpr int ridesFailed = 1;  // with --limits: a ride failed or lacked a limited figure
 
 const char* helpText =
     "Writes the samples of a recording of the recorder to standard output or to OUT.\n"
@@ -41,6 +43,9 @@ const char* helpText =
     "  --format rides     the ride quality figures of every ride, one CSV line per ride, of\n"
     "                     every FILE and every .DAT file of every FOLDER, read in parallel\n"
     "  --jobs N           rides: read N files at once (default: one per core)\n"
+    "  --limits FILE      rides: judge every ride by the requirements file FILE (TOML):\n"
+    "                     the columns verdict and failed, and a line per recording on\n"
+    "                     standard error; exit status 1 when a ride does not pass\n"
     "  --by-height        json: heights instead of times as positions\n"
     "  --zero-axes        json: accelerations relative to the sixth sample\n"
     "  -o, --output OUT   write to OUT instead, replacing it only once it is complete\n"
@@ -50,15 +55,29 @@ const char* helpText =
 // The rides of every file and folder named, written to standard output or to OUT.
 int runRides(const Options& options, std::ostream& out, std::ostream& err,
              std::int64_t memoryLimit) {
+    std::optional<acceptance::Requirements> requirements;
+    if (!options.limits.empty()) {
+        acceptance::LoadedRequirements loaded = acceptance::loadRequirements(options.limits);
+        if (!loaded.requirements) {
+            err << loaded.error << '\n';
+            return failure;
+        }
+        requirements = std::move(loaded.requirements);
+    }
+    const acceptance::Requirements* judge = requirements ? &*requirements : nullptr;
     bool failed = false;
+    bool allPassed = true;
     const std::vector<std::string> files = rideFiles(options.inputs, err, failed);
     const int jobs = options.jobs.empty()
                          ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))
                          : jobCount(options);
     const bool progress = files.size() > 1 && ::isatty(STDERR_FILENO) == 1;
     const auto write = [&](std::ostream& to) {
-        to << ridesHeader();
-        if (!writeRidesOfFiles(files, jobs, progress, to, err, memoryLimit)) failed = true;
+        to << ridesHeader(judge != nullptr);
+        const RidesWritten written =
+            writeRidesOfFiles(files, jobs, progress, to, err, judge, memoryLimit);
+        failed = failed || !written.allRead;
+        allPassed = written.allPassed;
         return static_cast<bool>(to);
     };
     if (options.output.empty()) {
@@ -72,7 +91,7 @@ int runRides(const Options& options, std::ostream& out, std::ostream& err,
         err << "trelvo-export: " << options.output << ": cannot write: " << error << '\n';
         return failure;
     }
-    return failed ? failure : 0;
+    return failed ? failure : allPassed ? 0 : ridesFailed;
 }
 
 }  // namespace

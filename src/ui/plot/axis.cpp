@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -170,6 +171,31 @@ std::vector<AxisTick> axisTicks(const Range& r, Scale scale, int maxIntervals, d
     return ticks;
 }
 
+namespace {
+
+// The end of the conversion that starts at `p`, just after its '%': flags, width, precision
+// and one of e, f, g, a in either case. Null when it is no such conversion.
+const char* valueConversionEnd(const char* p) {
+    while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr) {
+        ++p;
+    }
+    while (*p >= '0' && *p <= '9') {
+        ++p;
+    }
+    if (*p == '.') {
+        ++p;
+        while (*p >= '0' && *p <= '9') {
+            ++p;
+        }
+    }
+    if (*p == '\0' || std::strchr("eEfFgGaA", *p) == nullptr) {
+        return nullptr;
+    }
+    return p + 1;
+}
+
+}  // namespace
+
 bool isValueFormat(const char* format) {
     if (format == nullptr) {
         return false;
@@ -183,21 +209,11 @@ bool isValueFormat(const char* format) {
         if (*p == '%') {
             continue;
         }
-        while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr) {
-            ++p;
-        }
-        while (*p >= '0' && *p <= '9') {
-            ++p;
-        }
-        if (*p == '.') {
-            ++p;
-            while (*p >= '0' && *p <= '9') {
-                ++p;
-            }
-        }
-        if (*p == '\0' || std::strchr("eEfFgGaA", *p) == nullptr) {
+        const char* end = valueConversionEnd(p);
+        if (end == nullptr) {
             return false;
         }
+        p = end - 1;
         ++conversions;
     }
     return conversions == 1;
@@ -218,6 +234,47 @@ std::string formatValue(const char* format, double value) {
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
     std::snprintf(text.data(), text.size(), format, value);
     text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+std::string formatNumber(double value) {
+    if (!std::isfinite(value)) {
+        return formatValue("%g", value);
+    }
+    char text[64];
+    const double magnitude = std::fabs(value);
+    if (value != 0.0 && (magnitude < 1e-6 || magnitude > 1e9)) {
+        std::snprintf(text, sizeof text, "%.4g", value);
+        return text;
+    }
+    // The power of ten of the leading digit once rounded to four digits, as %e finds it.
+    std::snprintf(text, sizeof text, "%.3e", value);
+    const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+    std::snprintf(text, sizeof text, "%.*f", std::max(1, 3 - exponent), value);
+    std::string number = text;
+    number.erase(number.find_last_not_of('0') + 1);
+    if (number.back() == '.') {
+        number.pop_back();
+    }
+    return number == "-0" ? "0" : number;
+}
+
+std::string formatNumberAs(const char* format, double value) {
+    if (!isValueFormat(format)) {
+        return formatNumber(value);
+    }
+    std::string text;
+    for (const char* p = format; *p != '\0'; ++p) {
+        if (*p != '%') {
+            text += *p;
+        } else if (p[1] == '%') {
+            text += '%';
+            ++p;
+        } else {
+            text += formatNumber(value);
+            p = valueConversionEnd(p + 1) - 1;
+        }
+    }
     return text;
 }
 

@@ -115,4 +115,14 @@ bool isValueFormat(const char* format);
 // `value` printed with `format`, or with "%g" when the format is not a value format.
 std::string formatValue(const char* format, double value);
 
+// `value` as a reader wants a measured number: four significant digits without an exponent
+// and with no trailing zeros after the decimal point (0.00002028, 9.807, 0.25), but never
+// rounded into its whole digits (1234.6, 123457); with an exponent only for a magnitude
+// below 1e-6 or above 1e9 (2.028e-07). Not finite: "nan", "inf", "-inf".
+std::string formatNumber(double value);
+
+// The text of `format` with `value` written by formatNumber in place of its one conversion
+// ("%g мс" gives "1990 мс"); formatNumber alone when the format is not a value format.
+std::string formatNumberAs(const char* format, double value);
+
 }  // namespace trelvo::plot

@@ -140,6 +140,7 @@ struct Context {
     ImU32 nextColor = 0;
     float nextWeight = -1.0f;
     std::uint64_t nextDataId = 0;
+    const char* nextUnit = nullptr;
     int sweptFrame = -1;  // the frame in which plots not drawn lately last let go of their lines
 };
 
@@ -597,15 +598,17 @@ void drawTracker(const Context& ctx, ImDrawList* drawList) {
     drawList->PopClipRect();
 
     ImGui::BeginTooltip();
-    ImGui::TextUnformatted(formatValue(ctx.formats[0].c_str(), plot.trackedX).c_str());
+    ImGui::TextUnformatted(formatNumberAs(ctx.formats[0].c_str(), plot.trackedX).c_str());
     const float swatch = ImGui::GetFontSize() - px(4);
     for (const TrackedValue& value : plot.tracked) {
         ImGui::ColorButton("##swatch", ImGui::ColorConvertU32ToFloat4(value.color),
                            ImGuiColorEditFlags_NoTooltip | ImGuiColorEditFlags_NoDragDrop,
                            ImVec2(swatch, swatch));
         ImGui::SameLine();
-        const std::string text = value.label + ": " + formatValue(ctx.formats[1].c_str(), value.y) +
-                                 " (" + formatValue(ctx.formats[0].c_str(), value.x) + ")";
+        const std::string y = value.unit.empty() ? formatNumberAs(ctx.formats[1].c_str(), value.y)
+                                                 : formatNumber(value.y) + " " + value.unit;
+        const std::string text =
+            value.label + ": " + y + " (" + formatNumberAs(ctx.formats[0].c_str(), value.x) + ")";
         ImGui::TextUnformatted(text.c_str());
     }
     ImGui::EndTooltip();
@@ -613,8 +616,8 @@ void drawTracker(const Context& ctx, ImDrawList* drawList) {
 
 // Adds the value of a visible line under the mouse to the tracker: found by binary search
 // when the line's positions never decrease, otherwise the drawn point nearest the mouse.
-void trackLine(Context& ctx, const Item& item, ImU32 color, const LineSource& source,
-               LineCache* cache, const Polyline& drawn) {
+void trackLine(Context& ctx, const Item& item, ImU32 color, const char* unit,
+               const LineSource& source, LineCache* cache, const Polyline& drawn) {
     bool sorted = false;
     if (cache != nullptr) {
         if (!cache->orderKnown) {
@@ -625,7 +628,7 @@ void trackLine(Context& ctx, const Item& item, ImU32 color, const LineSource& so
     } else {
         sorted = positionsNondecreasing(source);  // the line was read in full to be drawn
     }
-    TrackedValue value{item.label, color, 0, 0};
+    TrackedValue value{item.label, unit != nullptr ? unit : "", color, 0, 0};
     if (sorted) {
         const int i = nearestPoint(source, xPosition(ctx, ctx.plot->trackedX));
         if (i < 0) {
@@ -954,6 +957,8 @@ void SetNextLineStyle(const ImVec4& color, float weight) {
 
 void SetNextLineDataId(std::uint64_t id) { current().nextDataId = id; }
 
+void SetNextLineUnit(const char* unit) { current().nextUnit = unit; }
+
 void SetNextAxisLink(Axis axis, LinkedRange* link) {
     current().nextLinks[axis == Axis::X1 ? 0 : 1] = link;
 }
@@ -1004,9 +1009,11 @@ void PlotLine(const char* label, const float* xs, const float* ys, int count, in
     const ImU32 color = ctx.nextColorSet ? ctx.nextColor : item.color;
     const float weight = (ctx.nextWeight >= 0.0f ? ctx.nextWeight : 1.0f) * contentScale;
     const std::uint64_t dataId = ctx.nextDataId;
+    const char* unit = ctx.nextUnit;
     ctx.nextColorSet = false;
     ctx.nextWeight = -1.0f;
     ctx.nextDataId = 0;
+    ctx.nextUnit = nullptr;
     if (count <= 0 || xs == nullptr || ys == nullptr) {
         return;
     }
@@ -1049,7 +1056,7 @@ void PlotLine(const char* label, const float* xs, const float* ys, int count, in
         decimateLine(line.positions(), ctx.lineView, pending.polyline);
         ++plot.linesDecimated;
         if (ctx.tracking) {
-            trackLine(ctx, item, color, line.positions(), nullptr, pending.polyline);
+            trackLine(ctx, item, color, unit, line.positions(), nullptr, pending.polyline);
         }
         return;
     }
@@ -1063,7 +1070,7 @@ void PlotLine(const char* label, const float* xs, const float* ys, int count, in
         ++plot.linesDecimated;
     }
     if (ctx.tracking) {
-        trackLine(ctx, item, color, line.positions(), &cache, cache.points);
+        trackLine(ctx, item, color, unit, line.positions(), &cache, cache.points);
     }
 }
 

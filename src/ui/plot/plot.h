@@ -97,6 +97,11 @@ void SetAxes(Axis x, Axis y);
 // width of 1 pixel.
 void SetNextLineStyle(const ImVec4& color, float weight = 1.0f);
 
+// The unit of the next line's values, which the mouse tracker writes after each of them:
+// "0.1234 м/с". Without it the tracker writes a value in the value axis's format. Applies to
+// the next PlotLine only; `unit` must live until then.
+void SetNextLineUnit(const char* unit);
+
 // Tells the plot that the next line's data (the arrays, count, offset, stride and every value)
 // is the same as it was in the last frame in which a line of this plot was given this id, so
 // that the line's decimated points and its extents from then can be used again without

@@ -64,6 +64,7 @@ struct LineCache {
 // A visible line's value under the mouse: the point nearest the mouse's position.
 struct TrackedValue {
     std::string label;
+    std::string unit;  // as SetNextLineUnit gave it; empty for the axis's format
     ImU32 color = 0;
     double x = 0;
     double y = 0;

@@ -149,6 +149,41 @@ TEST(FormatValue, PrintsWithTheAxisFormatOrFallsBackToPlainG) {
     EXPECT_EQ(formatValue("%.80f", 1.0).size(), 82u);
 }
 
+TEST(FormatNumber, FourSignificantDigitsWithoutExponentBetween1eMinus6And1e9) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.00002028, "0.00002028"},
+        {9.80665, "9.807"},
+        {1234.56, "1234.6"},
+        {123456.7, "123456.7"},  // whole digits are never rounded away
+        {0.25, "0.25"},          // no trailing zeros
+        {-2.5, "-2.5"},
+        {1990.0, "1990"},
+        {9.99996, "10"},  // rounding carries into the next digit
+        {0.0, "0"},
+        {-0.0, "0"},
+        {0.000001, "0.000001"},  // the bounds themselves are written out
+        {1e9, "1000000000"},
+        {2.028e-7, "2.028e-07"},  // beyond them, the exponent
+        {-1.23456e10, "-1.235e+10"},
+        {kNaN, "nan"},
+        {-kInf, "-inf"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatNumber(c.value), c.text) << c.value;
+    }
+}
+
+TEST(FormatNumber, InAnAxisFormatReplacesItsConversion) {
+    EXPECT_EQ(formatNumberAs("%g мс", 1234567.0), "1234567 мс");
+    EXPECT_EQ(formatNumberAs("%.1f%% of %g", 0.5), "0.5");  // not a value format
+    EXPECT_EQ(formatNumberAs("%+08.2f%%", 0.00002028), "0.00002028%");
+    EXPECT_EQ(formatNumberAs(nullptr, 9.80665), "9.807");
+}
+
 TEST(Ranges, UsableOnlyWhenFiniteOrderedAndWithinResolution) {
     struct Case {
         Range range;
