@@ -37,10 +37,10 @@ waitfor '[ "$(pixels "#00FF00")" -gt 200 ]' || fail "no plot of the recording"
 rest
 # The table's header row is drawn in its own grey.
 header=$(pixels "#303033")
-click 90 182
+click 90 200
 rest
 waitfor '[ "$(pixels "#303033")" -gt $(( header + 2000 )) ]' || fail "no ride table after the click"
-click 30 278
+click 30 296
 rest
 sleep 1
 import -window root -crop 1600x900+0+0 +repage -strip "$out"
