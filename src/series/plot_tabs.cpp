@@ -62,9 +62,9 @@ const PlotTabSpec& vibrationTab() {
                                     "%g mg",
                                     "Вибрация",
                                     "mg",
-                                    {{vibration_line::x, "Вибрация X", red},
-                                     {vibration_line::z, "Вибрация Z", green},
-                                     {vibration_line::y, "Вибрация Y", blue}}};
+                                    {{vibration_line::x, "Вибрация X", red, "mg"},
+                                     {vibration_line::z, "Вибрация Z", green, "mg"},
+                                     {vibration_line::y, "Вибрация Y", blue, "mg"}}};
     return tab;
 }
 
