@@ -20,7 +20,6 @@ namespace trelvo::reportgen {
 namespace {
 
 constexpr const char* sectionTitle = "Качество поездок (метод ISO 18738-1)";
-constexpr const char* cutNote = "* поездка обрезана началом или концом записи: показатели неточны";
 constexpr double titleSize = 12.0;
 constexpr double countSize = 9.5;
 constexpr double noteSize = 8.0;
@@ -225,7 +224,7 @@ RideSection::RideSection(Text& text, const analysis::RideAnalysis& rides, const 
     }
     if (std::any_of(rides.rides.begin(), rides.rides.begin() + static_cast<std::ptrdiff_t>(shown),
                     [](const analysis::Ride& r) { return r.cut; })) {
-        notes_.push_back({cutNote, noteSize, black});
+        notes_.push_back({analysis::cutRideNote, noteSize, black});
     }
     notes_.push_back(
         {"Запись идёт с частотой 100 отсчётов в секунду: показатели вибрации верны до частоты "

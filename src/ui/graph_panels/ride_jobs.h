@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ride_table.h"
 #include "analysis/rides.h"
 
 namespace trelvo {
@@ -14,11 +15,8 @@ namespace trelvo {
 // test. Called on a worker thread.
 using RideAnalyser = std::function<analysis::RideAnalysis(const analysis::RideInput& input)>;
 
-// The footnote of a ride cut by the start or the end of its recording, whose number is marked
-// with "*": its drift correction assumes rest at both ends of the window, so its figures are
-// not to be trusted.
-inline constexpr const char* kCutRideNote =
-    "* поездка обрезана началом или концом записи: показатели неточны";
+// The footnote of a ride cut by the start or the end of its recording, as the PDF has it too.
+inline constexpr const char* kCutRideNote = analysis::cutRideNote;
 
 // The ride table of a recording as the panel shows it, made once: the rides, the count line,
 // the text of every cell (the number of a cut ride marked "1*"), and each ride's window in
