@@ -10,6 +10,7 @@
 #include "analysis/rides.h"
 #include "datasets/dataset.h"
 #include "device/dat_reader.h"
+#include "device/sample.h"
 
 namespace trelvo::exporter {
 
@@ -26,6 +27,9 @@ void writeRides(std::ostream& out, const DataSet& recording);
 // per ride.
 void writeRideSummary(std::ostream& out, const analysis::RideAnalysis& rides);
 
+// A CSV field: quoted, with its quotes doubled, when it holds a comma, a quote or a line end.
+std::string csvField(std::string_view text);
+
 // A figure with 6 significant digits and no exponent.
 std::string formatFigure(double value);
 
@@ -33,17 +37,8 @@ std::string formatFigure(double value);
 std::string formatExact(float value);
 std::string formatExact(double value);
 
-// The files that the rides format reads for these arguments, in order: a file as it is
-// named, a folder as its regular files whose names end in ".DAT" in any case, sorted by
-// name. A folder that cannot be listed gives one line on `err` and sets `failed`.
-std::vector<std::string> rideFiles(const std::vector<std::string>& inputs, std::ostream& err,
-                                   bool& failed);
-
-// Writes the rides CSV of `files`, reading up to `jobs` files at once; the output is the
-// same for any number of jobs. A file that cannot be read gives one line on `err` and the
-// others go on. With `progress`, a progress bar is drawn on `err`. A recording whose load
-// would take more than `memoryLimit` bytes is not read. Returns false when a file could not
-// be read.
+// Writes the rides CSV lines of `files` (without the header), as writeRowsOfFiles reads
+// them. Returns false when a file could not be read.
 bool writeRidesOfFiles(const std::vector<std::string>& files, int jobs, bool progress,
                        std::ostream& out, std::ostream& err,
                        std::int64_t memoryLimit = systemMemory);
