@@ -2,7 +2,7 @@
 // The ride analysis against what opening a recording costs anyway and alone, the guide-rail
 // joints against the ride analysis, one ride's signals and the filtering they are cut from,
 // and the rides format of trelvo-export over many recordings with one worker against one per
-// core.
+// core, and without against with the verdicts of a requirements file.
 //
 // All use the sample recordings of elevator round trips that the build also writes.
 
@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "acceptance/requirements.h"
+#include "analysis/figures.h"
 #include "analysis/joints.h"
 #include "analysis/ride_signals.h"
 #include "analysis/rides.h"
@@ -209,7 +211,7 @@ protected:
 // `--format rides` over 200 sample recordings of 20,000 samples (several round trips each),
 // with one worker and with one per core. The counter "speedup" is the time of one worker
 // over the time of all.
-void BM_RidesFormatOver200Recordings(benchmark::State& state) {
+const std::vector<std::string>& fleetOf200() {
     static const std::vector<std::string> files = [] {
         std::vector<std::string> paths;
         for (std::uint64_t seed = 1; seed <= 200; ++seed) {
@@ -218,6 +220,11 @@ void BM_RidesFormatOver200Recordings(benchmark::State& state) {
         }
         return paths;
     }();
+    return files;
+}
+
+void BM_RidesFormatOver200Recordings(benchmark::State& state) {
+    const std::vector<std::string>& files = fleetOf200();
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     Discard discard;
     std::ostream out(&discard);
@@ -240,6 +247,81 @@ void BM_RidesFormatOver200Recordings(benchmark::State& state) {
     state.counters["speedup"] = one / all;
 }
 BENCHMARK(BM_RidesFormatOver200Recordings)->Unit(benchmark::kMillisecond);
+
+// The processor time of the whole process (every thread), in ms.
+double processMilliseconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// `--format rides` over the same 200 recordings without and with `--limits` (a limit on every
+// figure, so every figure of every ride is judged), one worker, in processor time of the
+// process, the two runs taking turns. The counter "added_percent" is what the verdicts add to
+// the run; "verdicts_percent" is their own time (judging, and writing what they add) over a
+// run without them.
+void BM_RidesFormatOver200RecordingsJudged(benchmark::State& state) {
+    const std::vector<std::string>& files = fleetOf200();
+    std::string limits = "[maximum]\n";
+    for (const trelvo::analysis::RideFigure& f : trelvo::analysis::rideFigures()) {
+        if (f.kind == trelvo::analysis::FigureKind::measured) {
+            limits += std::string(f.name) + " = 10\n";
+        }
+    }
+    const auto loaded = trelvo::acceptance::parseRequirements(limits, "all.toml");
+    if (!loaded.requirements) {
+        state.SkipWithError(loaded.error.c_str());
+        return;
+    }
+    Discard discard;
+    std::ostream out(&discard);
+    std::ostringstream err;
+    double plain = 0.0;
+    double judged = 0.0;
+    for (auto _ : state) {
+        double start = processMilliseconds();
+        trelvo::exporter::writeRidesOfFiles(files, 1, false, out, err);
+        plain += processMilliseconds() - start;
+        start = processMilliseconds();
+        trelvo::exporter::writeRidesOfFiles(files, 1, false, out, err, &*loaded.requirements);
+        judged += processMilliseconds() - start;
+    }
+    if (err.str().find("trelvo-export:") != std::string::npos) {
+        state.SkipWithError("a recording could not be read");
+    }
+    // The part of the verdicts alone, which the noise of a shared machine hides in the runs
+    // above: writing the rows of the rides already found, without and with their verdicts.
+    std::vector<trelvo::analysis::RideAnalysis> rides;
+    for (const std::string& file : files) {
+        rides.push_back(trelvo::analysis::analyseRides(
+            trelvo::analysis::rideInputOf(trelvo::decodeFile(file))));
+    }
+    constexpr int rounds = 20;
+    double start = processMilliseconds();
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            trelvo::exporter::writeRideRows(out, files[i], rides[i]);
+        }
+    }
+    const double plainRows = (processMilliseconds() - start) / rounds;
+    start = processMilliseconds();
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const auto verdict = trelvo::acceptance::judgeRecording(*loaded.requirements, rides[i]);
+            trelvo::exporter::writeRideRows(out, files[i], rides[i], &verdict);
+            out << trelvo::exporter::verdictLine(files[i], verdict);
+        }
+    }
+    const double judgedRows = (processMilliseconds() - start) / rounds;
+
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["plain_ms"] = plain / n;
+    state.counters["judged_ms"] = judged / n;
+    state.counters["added_percent"] = 100.0 * (judged - plain) / plain;
+    state.counters["verdicts_ms"] = judgedRows - plainRows;
+    state.counters["verdicts_percent"] = 100.0 * (judgedRows - plainRows) / (plain / n);
+}
+BENCHMARK(BM_RidesFormatOver200RecordingsJudged)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -68,23 +68,23 @@ void measuringFrame(benchmark::State& state, bool moving) {
     const auto frame = [&] { gui.frame([&] { drawMainPanel(panels, list, size); }); };
     frame();  // the first frame builds every recording's series
     for (std::size_t i = 0; i < list.size(); ++i) {
-        cache.panelFor(i).markers[0] = 10000;
-        cache.panelFor(i).markers[1] = 150000;
+        cache.panelFor(i).measure.markers[0] = 10000;
+        cache.panelFor(i).measure.markers[1] = 150000;
     }
     frame();
     frame();
-    const int computedBefore = cache.panelFor(0).figuresComputed;
+    const int computedBefore = cache.panelFor(0).measure.figuresComputed;
     double b = 150000;
     for (auto _ : state) {
         if (moving) {
             b = b >= 240000 ? 20000 : b + 997;
-            cache.panelFor(0).markers[1] = b;
+            cache.panelFor(0).measure.markers[1] = b;
         }
         frame();
     }
     state.counters["figures_computed"] =
-        static_cast<double>(cache.panelFor(0).figuresComputed - computedBefore);
-    state.counters["figure_lines"] = static_cast<double>(cache.panelFor(0).figures.size());
+        static_cast<double>(cache.panelFor(0).measure.figuresComputed - computedBefore);
+    state.counters["figure_lines"] = static_cast<double>(cache.panelFor(0).measure.figures.size());
 }
 
 void BM_MeasuringFrame(benchmark::State& state) { measuringFrame(state, false); }

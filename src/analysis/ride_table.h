@@ -1,30 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string>
 
+#include "analysis/figures.h"
 #include "analysis/rides.h"
 
 namespace trelvo::analysis {
 
 // The ride table as a lift engineer reads it, in the panel and in the PDF report alike: one
-// row per ride, one column per figure, Russian headers with their units.
+// row per ride, one column per row of the table of figures, Russian headings with their units.
 
-struct RideColumn {
-    const char* header;  // the column's heading with its unit, e.g. "Vмакс, м/с"
-    int decimals;        // digits after the decimal point in a cell
-    std::optional<double> (*value)(const Ride& ride);  // the figure; empty when not available
-};
+using RideColumn = RideFigure;
 
 // Every column, in the order shown: ride number, start, duration, direction, heights and
 // distance, then the speed, acceleration, jerk, vibration and sound figures.
-std::span<const RideColumn> rideColumns();
+inline std::span<const RideColumn> rideColumns() { return rideFigures(); }
 
-// The text of one cell: the figure with the column's decimals and a decimal point, or "—"
-// when the figure is not available. The direction reads «вверх» or «вниз».
-std::string rideCellText(const RideColumn& column, const Ride& ride);
+// A number with `decimals` digits after the separator.
+using NumberFormat = std::string (*)(double value, int decimals);
+
+// The panel's numbers: a decimal point whatever the locale, and no "-0.00" for a value that
+// rounds to zero.
+std::string pointDecimal(double value, int decimals);
+
+// The text of one cell: the figure in the unit of the heading with the column's decimals, or
+// "—" when the figure is not available. The direction reads «вверх» or «вниз».
+std::string rideCellText(const RideColumn& column, const Ride& ride,
+                         NumberFormat number = pointDecimal);
 
 // The line above the table: how many rides were found, or why none was.
 std::string rideCountText(const RideAnalysis& analysis);

@@ -11,11 +11,13 @@ struct Rgba {
     float r, g, b, a;
 };
 
-// One line of a chart: the series it draws, its legend label and its colour.
+// One line of a chart: the series it draws, its legend label, its colour, and the unit of its
+// values as the panel writes it after a number (the tracker, the figures, the spectrum).
 struct PlotLineSpec {
     int series;
     const char* label;
     Rgba colour;
+    const char* unit;
 };
 
 // One chart: the tab of a recording's graph panel that shows it, its title, the format of

@@ -41,18 +41,20 @@ start_trelvo
 # The folder button and the real dialog; the drop-down lists the folder's one entry, a
 # press opens it and its plots appear.
 open_first_recording "$work/rec/"
+# The folder's line is on standard output while Trelvo runs, not only once it ends.
+[ "$(cat "$work/out.txt")" = "$work/rec - VAR - PATH" ] || fail "standard output while running: $(cat "$work/out.txt")"
 waitfor '[ "$(pixels "#00FF00")" -gt 200 ]' || fail "no plot of the recording"
 click 1200 650  # dismiss the drop-down
 sleep 0.5
 import -window root -crop 1280x720+0+0 "$artifacts/end_to_end-panel.png"
 
 # The report button: the report file, the page and the generator.
-click 97 182
+click 97 200
 waitfor '[ -s generator.txt ]' || fail "the generator did not run"
 waitfor '[ -s "$STUB_LOG/xdg-open.txt" ]' || fail "the report page was not opened"
 
 # The close button: the panel goes.
-click 252 182
+click 252 200
 waitfor '[ "$(pixels "#00FF00")" -eq 0 ]' || fail "the panel stayed after closing"
 import -window root -crop 1280x720+0+0 "$artifacts/end_to_end-closed.png"
 

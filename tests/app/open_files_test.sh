@@ -55,7 +55,7 @@ click 200 110
 waitfor '[ "$(pixels "#00FF00")" -gt 200 ]' || fail "the dropped folder's entry did not open"
 click 1200 650  # dismiss the drop-down
 # The close button: the panel goes; then a dropped file opens on its own.
-click 252 182
+click 252 200
 waitfor '[ "$(pixels "#00FF00")" -eq 0 ]' || fail "the panel stayed after closing"
 "$xdnd_drop" "$win" "$latin1" || fail "the file drop failed"
 waitfor '[ "$(pixels "#00FF00")" -gt 200 ]' || fail "no plot of the dropped file"

@@ -32,14 +32,14 @@ xdotool mousemove 1270 710; sleep 0.5
 
 # The table's header row is drawn in its own grey.
 header=$(pixels "#303033")
-click 90 182
+click 90 200
 xdotool mousemove 1270 710
 waitfor '[ "$(pixels "#303033")" -gt $(( header + 2000 )) ]' || fail "no ride table after the click"
 import -window root -crop 1280x720+0+0 "$artifacts/ride_table-open.png"
 
 # The second row: the plot shows that ride alone.
 plot "$work/before.png"
-click 30 260
+click 30 278
 xdotool mousemove 1270 710; sleep 0.5
 plot "$work/after.png"
 import -window root -crop 1280x720+0+0 "$artifacts/ride_table-row.png"

@@ -21,10 +21,12 @@ TEST(PlotTabs, EveryChartNamesItsValueAxisAndDrawsSeriesOfTheSet) {
         for (const PlotLineSpec& line : chart.lines) {
             EXPECT_GE(line.series, 0) << line.label;
             EXPECT_LT(line.series, seriesCount) << line.label;
+            EXPECT_NE(line.unit, nullptr) << line.label;
         }
     }
     EXPECT_EQ(valueAxisLabel(plotTabs()[3]), "Уровень звука, дБ");
     EXPECT_EQ(plotTabs()[0].lines[3].series, series::computedSpeed);
+    EXPECT_STREQ(plotTabs()[0].lines[3].unit, "м/с") << "a speed among the accelerations";
 }
 
 }  // namespace

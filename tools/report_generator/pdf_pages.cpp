@@ -149,7 +149,8 @@ bool writeReportPdf(const ReportData& data, const ReportInfo& info, std::ostream
         const RideSection rideSection(
             text, rides, data,
             {landscapeMargin, landscapeMargin, pageHeight - 2 * landscapeMargin,
-             pageWidth - 2 * landscapeMargin});
+             pageWidth - 2 * landscapeMargin},
+            info.requirements);
         const int pages = 2 + rideSection.pages();
 
         // Page 1: the title block, the accelerations with the speeds, the angular rates.

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ride-quality section of the report.
 //
-// Sections: sizes and texts; laying the section out (font size, column widths, rows per
-// page); drawing a page.
+// Sections: sizes and texts; tables of text; the section's cells; laying the section out
+// (font size, column widths, rows per page); drawing a page.
 
 #include "report_generator/pdf_rides.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <optional>
 #include <string_view>
 
+#include "analysis/figures.h"
 #include "analysis/joints.h"
 #include "analysis/ride_signals.h"
 #include "analysis/ride_table.h"
@@ -23,6 +23,7 @@ namespace trelvo::reportgen {
 namespace {
 
 constexpr const char* sectionTitle = "Качество поездок (метод ISO 18738-1)";
+constexpr const char* cutNote = "* поездка обрезана началом или концом записи: показатели неточны";
 constexpr double titleSize = 12.0;
 constexpr double countSize = 9.5;
 constexpr double noteSize = 8.0;
@@ -30,12 +31,14 @@ constexpr double cellPad = 2.5;  // left and right of a cell's text
 constexpr double rowPad = 1.5;   // above and below it
 constexpr double gapAfterTitle = 6.0;
 constexpr double gapAfterCount = 8.0;
+constexpr double gapInRequirements = 4.0;
 constexpr double gapBeforeNotes = 6.0;
 constexpr double gapBetweenNotes = 2.0;
 // The sizes of the cells' type that are tried, largest first.
 constexpr double cellSizes[] = {7.5, 7.0, 6.5, 6.0};
 constexpr Colour headerFill{0.90, 0.90, 0.90};
 constexpr Colour stripeFill{0.96, 0.96, 0.96};
+constexpr Colour outsideRed{0.75, 0.0, 0.0};
 
 std::size_t shownCount(const analysis::RideAnalysis& rides) {
     return std::min(rides.rides.size(), RideSection::shownRides);
@@ -55,17 +58,185 @@ void fillRectangle(cairo_t* cr, double x, double y, double w, double h, Colour c
     cairo_fill(cr);
 }
 
+// --- Tables of text ---
+
+// Every column as wide as its widest cell and the widest word of its heading; the header as
+// high as the highest heading wrapped to its column.
+GridLayout layOutGrid(Text& text, const TextGrid& grid, double cellSize) {
+    GridLayout layout;
+    layout.cellSize = cellSize;
+    layout.headerSize = cellSize - 0.5;
+    const std::size_t columns = grid.headers.size();
+    layout.widths.assign(columns, 0.0);
+    for (std::size_t c = 0; c < columns; ++c) {
+        double widest = 0.0;
+        const std::string_view header = grid.headers[c];
+        for (std::size_t from = 0; from <= header.size();) {
+            const std::size_t to = std::min(header.find(' ', from), header.size());
+            const std::string word(header.substr(from, to - from));
+            widest = std::max(widest, text.measure(word, layout.headerSize, true).first);
+            from = to + 1;
+        }
+        for (std::size_t r = 0; r < grid.rows(); ++r) {
+            widest = std::max(widest, text.measure(grid.cells[r * columns + c], cellSize).first);
+        }
+        layout.widths[c] = std::ceil(widest) + 2 * cellPad + 1.0;
+    }
+    layout.rowHeight = text.measure("0123456789вверх—", cellSize).second + 2 * rowPad;
+    return layout;
+}
+
+// Spreads what is left of `width` over the columns evenly, or squeezes the columns into it.
+void fitGrid(GridLayout& layout, double width, bool stretch) {
+    const double total = layout.width();
+    for (double& w : layout.widths) {
+        if (total > width) {
+            w *= width / total;
+        } else if (stretch) {
+            w += (width - total) / static_cast<double>(layout.widths.size());
+        }
+    }
+}
+
+// The header's height once the column widths are set.
+void setHeaderHeight(Text& text, const TextGrid& grid, GridLayout& layout) {
+    layout.headerHeight = 0.0;
+    for (std::size_t c = 0; c < grid.headers.size(); ++c) {
+        const double wrap = layout.widths[c] - 2 * cellPad;
+        layout.headerHeight =
+            std::max(layout.headerHeight,
+                     text.measure(grid.headers[c], layout.headerSize, true, wrap).second);
+    }
+    layout.headerHeight += 2 * rowPad + 1.0;
+}
+
+// Draws the header and rows [first, first + count) with the top at y; returns the bottom.
+double drawGrid(cairo_t* cr, Text& text, const TextGrid& grid, const GridLayout& layout, double x0,
+                double y, std::size_t first, std::size_t count) {
+    const std::size_t columns = grid.headers.size();
+    const double width = layout.width();
+    const double x1 = x0 + width;
+    const double top = y;
+    fillRectangle(cr, x0, y, width, layout.headerHeight, headerFill);
+    double x = x0;
+    for (std::size_t c = 0; c < columns; ++c) {
+        text.draw(grid.headers[c], x + layout.widths[c] / 2, y + rowPad, layout.headerSize,
+                  Align::centre, black, true, layout.widths[c] - 2 * cellPad);
+        x += layout.widths[c];
+    }
+    y += layout.headerHeight;
+    for (std::size_t r = first; r < first + count; ++r) {
+        if ((r - first) % 2 == 1) fillRectangle(cr, x0, y, width, layout.rowHeight, stripeFill);
+        x = x0;
+        for (std::size_t c = 0; c < columns; ++c) {
+            const std::size_t i = r * columns + c;
+            const Colour colour = grid.marked[i] ? outsideRed : black;
+            if (c == 0 && grid.labelled) {
+                text.draw(grid.cells[i], x + cellPad, y + rowPad, layout.cellSize, Align::left,
+                          colour);
+            } else {
+                text.draw(grid.cells[i], x + layout.widths[c] - cellPad, y + rowPad,
+                          layout.cellSize, Align::right, colour);
+            }
+            x += layout.widths[c];
+        }
+        y += layout.rowHeight;
+    }
+    hline(cr, x0, x1, top, 0.8, black);
+    hline(cr, x0, x1, top + layout.headerHeight, 0.6, black);
+    hline(cr, x0, x1, y, 0.8, black);
+    x = x0;
+    for (std::size_t c = 0; c + 1 < columns; ++c) {
+        x += layout.widths[c];
+        vline(cr, x, top, y, 0.3, grey);
+    }
+    return y;
+}
+
+// --- The section's cells ---
+
+// A limit with the figure's decimals, or with as many as the file gives when it gives more.
+std::string limitText(const std::optional<double>& limit, int decimals) {
+    if (!limit) return "—";
+    const std::string exact = analysis::formatExact(*limit);
+    const std::size_t point = exact.find('.');
+    const int given = point == std::string::npos ? 0 : static_cast<int>(exact.size() - point - 1);
+    return formatNumber(*limit, std::clamp(given, decimals, 12));
+}
+
+TextGrid limitsGrid(const acceptance::Requirements& requirements) {
+    TextGrid grid;
+    grid.labelled = true;
+    grid.headers.emplace_back("Показатель");
+    for (const acceptance::Limit& limit : requirements.limits) {
+        grid.headers.emplace_back(limit.figure->header);
+    }
+    grid.cells.emplace_back("Минимум");
+    for (const acceptance::Limit& limit : requirements.limits) {
+        grid.cells.push_back(limitText(limit.minimum, limit.figure->decimals));
+    }
+    grid.cells.emplace_back("Максимум");
+    for (const acceptance::Limit& limit : requirements.limits) {
+        grid.cells.push_back(limitText(limit.maximum, limit.figure->decimals));
+    }
+    grid.marked.assign(grid.cells.size(), false);
+    return grid;
+}
+
+// The ride table: the columns of the table of figures with the PDF's numbers, a cut ride's
+// number starred, and with a verdict the column «Итог» after the number and the figures
+// outside their limits marked.
+TextGrid rideGrid(const analysis::RideAnalysis& rides, std::size_t shown,
+                  const std::optional<acceptance::RecordingVerdict>& verdict) {
+    TextGrid grid;
+    const std::span<const analysis::RideColumn> columns = analysis::rideColumns();
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        grid.headers.emplace_back(columns[c].header);
+        if (c == 0 && verdict) grid.headers.emplace_back("Итог");
+    }
+    for (std::size_t r = 0; r < shown; ++r) {
+        const analysis::Ride& ride = rides.rides[r];
+        const acceptance::RideVerdict* judged = verdict ? &verdict->rides[r] : nullptr;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            std::string cell = analysis::rideCellText(columns[c], ride, formatNumber);
+            if (c == 0 && ride.cut) cell += '*';
+            const bool outside =
+                judged != nullptr && std::find(judged->failed.begin(), judged->failed.end(),
+                                               &columns[c]) != judged->failed.end();
+            grid.cells.push_back(std::move(cell));
+            grid.marked.push_back(outside);
+            if (c == 0 && judged != nullptr) {
+                grid.cells.emplace_back(acceptance::verdictWords(judged->verdict));
+                grid.marked.push_back(judged->verdict == acceptance::Verdict::fail);
+            }
+        }
+    }
+    return grid;
+}
+
 }  // namespace
+
+double GridLayout::width() const { return std::accumulate(widths.begin(), widths.end(), 0.0); }
 
 // --- Laying the section out ---
 
 RideSection::RideSection(Text& text, const analysis::RideAnalysis& rides, const ReportData& data,
-                         Box area)
-    : rides_(rides), area_(area) {
+                         Box area, const acceptance::Requirements* requirements)
+    : rides_(rides), requirements_(requirements), area_(area) {
     const std::size_t shown = shownCount(rides);
+    if (requirements != nullptr) {
+        verdict_ = acceptance::judgeRecording(*requirements, rides);
+        limits_ = limitsGrid(*requirements);
+    }
+    table_ = rideGrid(rides, shown, verdict_);
+
     if (rides.rides.size() > shown) {
         notes_.push_back(
             {"… и ещё " + std::to_string(rides.rides.size() - shown), countSize, black});
+    }
+    if (std::any_of(rides.rides.begin(), rides.rides.begin() + static_cast<std::ptrdiff_t>(shown),
+                    [](const analysis::Ride& r) { return r.cut; })) {
+        notes_.push_back({cutNote, noteSize, black});
     }
     notes_.push_back({jointsLine(rides, data), countSize, black});
     notes_.push_back(
@@ -98,44 +269,16 @@ RideSection::RideSection(Text& text, const analysis::RideAnalysis& rides, const 
 }
 
 bool RideSection::layOut(Text& text, double cellSize) {
-    const std::span<const analysis::RideColumn> columns = analysis::rideColumns();
-    const std::size_t shown = shownCount(rides_);
-    cellSize_ = cellSize;
-    headerSize_ = cellSize - 0.5;
-
-    // Every column as wide as its widest cell and the widest word of its heading.
-    columnWidths_.assign(columns.size(), 0.0);
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        double widest = 0.0;
-        const std::string_view header = columns[c].header;
-        for (std::size_t from = 0; from <= header.size();) {
-            const std::size_t to = std::min(header.find(' ', from), header.size());
-            const std::string word(header.substr(from, to - from));
-            widest = std::max(widest, text.measure(word, headerSize_, true).first);
-            from = to + 1;
-        }
-        for (std::size_t r = 0; r < shown; ++r) {
-            const std::string cell = analysis::rideCellText(columns[c], rides_.rides[r]);
-            widest = std::max(widest, text.measure(cell, cellSize_).first);
-        }
-        columnWidths_[c] = std::ceil(widest) + 2 * cellPad + 1.0;
+    const std::size_t shown = table_.rows();
+    tableLayout_ = layOutGrid(text, table_, cellSize);
+    const bool fits = tableLayout_.width() <= area_.w;
+    fitGrid(tableLayout_, area_.w, true);
+    setHeaderHeight(text, table_, tableLayout_);
+    if (requirements_ != nullptr) {
+        limitsLayout_ = layOutGrid(text, limits_, cellSize);
+        fitGrid(limitsLayout_, area_.w, false);
+        setHeaderHeight(text, limits_, limitsLayout_);
     }
-    // What is left over goes to the columns evenly; a table that does not fit is squeezed to
-    // the width (and then only when even the smallest type does not fit).
-    const double total = std::accumulate(columnWidths_.begin(), columnWidths_.end(), 0.0);
-    for (double& w : columnWidths_) {
-        w = total <= area_.w ? w + (area_.w - total) / static_cast<double>(columns.size())
-                             : w * area_.w / total;
-    }
-
-    headerHeight_ = 0.0;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        const double wrap = columnWidths_[c] - 2 * cellPad;
-        headerHeight_ = std::max(headerHeight_,
-                                 text.measure(columns[c].header, headerSize_, true, wrap).second);
-    }
-    headerHeight_ += 2 * rowPad + 1.0;
-    rowHeight_ = text.measure("0123456789вверх—", cellSize_).second + 2 * rowPad;
 
     double notesHeight = gapBeforeNotes;
     for (const Note& note : notes_) {
@@ -145,75 +288,69 @@ bool RideSection::layOut(Text& text, double cellSize) {
     // Rows go onto pages as they fit; the notes go under the last rows.
     pageRows_.clear();
     std::size_t left = shown;
+    const double rowHeight = tableLayout_.rowHeight;
     do {
         const double room = area_.h - titleHeight(text, pages());
-        const double table = shown > 0 ? headerHeight_ : 0.0;
+        const double table = shown > 0 ? tableLayout_.headerHeight : 0.0;
         const auto fitting =
-            static_cast<std::size_t>(std::max(0.0, std::floor((room - table) / rowHeight_)));
+            static_cast<std::size_t>(std::max(0.0, std::floor((room - table) / rowHeight)));
         std::size_t rows = std::min(left, fitting);
-        if (rows == left && table + static_cast<double>(rows) * rowHeight_ + notesHeight > room) {
+        if (rows == left && table + static_cast<double>(rows) * rowHeight + notesHeight > room) {
             rows = left > 1 ? left - 1 : left;  // leave a row for the notes' page
         }
         rows = std::max<std::size_t>(rows, std::min<std::size_t>(left, 1));  // always go on
         pageRows_.push_back(rows);
         left -= rows;
     } while (left > 0);
-    return total <= area_.w;
+    return fits;
 }
 
 double RideSection::titleHeight(Text& text, int page) const {
     double height = text.measure(sectionTitle, titleSize, true).second + gapAfterTitle;
-    if (page == 0) height += text.measure("Вр", countSize).second + gapAfterCount;
+    if (page != 0) return height;
+    height += text.measure("Вр", countSize).second + gapAfterCount;
+    if (requirements_ != nullptr) {
+        const double line = text.measure("Вр", countSize, true).second;
+        height += line + gapInRequirements + limitsLayout_.headerHeight +
+                  2 * limitsLayout_.rowHeight + gapInRequirements + line + gapAfterCount;
+    }
     return height;
 }
 
 // --- Drawing a page ---
 
+// The requirements, their limits and the recording's verdict, with the top at y; returns
+// where what follows begins.
+double RideSection::drawRequirements(cairo_t* cr, Text& text, double y) const {
+    const double x0 = area_.x;
+    y += text.draw("Требования «" + requirements_->name + "»", x0, y, countSize, Align::left, black,
+                   true) +
+         gapInRequirements;
+    y = drawGrid(cr, text, limits_, limitsLayout_, x0, y, 0, limits_.rows()) + gapInRequirements;
+    const std::string verdict =
+        std::string("Итог по записи: ") + (verdict_->meets ? "соответствует" : "не соответствует");
+    const double width = text.measure(verdict, countSize, true).first;
+    text.draw(verdict, x0, y, countSize, Align::left, verdict_->meets ? black : outsideRed, true);
+    y += text.draw(" (" + acceptance::ridesPassingText(*verdict_) + ")", x0 + width, y, countSize);
+    return y + gapAfterCount;
+}
+
 void RideSection::drawPage(cairo_t* cr, Text& text, int page) const {
-    const std::span<const analysis::RideColumn> columns = analysis::rideColumns();
-    const double x0 = area_.x, x1 = area_.x + area_.w;
+    const double x0 = area_.x;
     double y = area_.y;
 
     const std::string title =
         page == 0 ? std::string(sectionTitle) : std::string(sectionTitle) + ", продолжение";
     y += text.draw(title, x0, y, titleSize, Align::left, black, true) + gapAfterTitle;
     if (page == 0) {
+        if (requirements_ != nullptr) y = drawRequirements(cr, text, y);
         y += text.draw(analysis::rideCountText(rides_), x0, y, countSize) + gapAfterCount;
     }
 
     std::size_t first = 0;
     for (int p = 0; p < page; ++p) first += pageRows_[static_cast<std::size_t>(p)];
     const std::size_t rows = pageRows_[static_cast<std::size_t>(page)];
-
-    if (rows > 0) {
-        const double tableTop = y;
-        fillRectangle(cr, x0, y, area_.w, headerHeight_, headerFill);
-        double x = x0;
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            text.draw(columns[c].header, x + columnWidths_[c] / 2, y + rowPad, headerSize_,
-                      Align::centre, black, true, columnWidths_[c] - 2 * cellPad);
-            x += columnWidths_[c];
-        }
-        y += headerHeight_;
-        for (std::size_t r = first; r < first + rows; ++r) {
-            if ((r - first) % 2 == 1) fillRectangle(cr, x0, y, area_.w, rowHeight_, stripeFill);
-            x = x0;
-            for (std::size_t c = 0; c < columns.size(); ++c) {
-                text.draw(analysis::rideCellText(columns[c], rides_.rides[r]),
-                          x + columnWidths_[c] - cellPad, y + rowPad, cellSize_, Align::right);
-                x += columnWidths_[c];
-            }
-            y += rowHeight_;
-        }
-        hline(cr, x0, x1, tableTop, 0.8, black);
-        hline(cr, x0, x1, tableTop + headerHeight_, 0.6, black);
-        hline(cr, x0, x1, y, 0.8, black);
-        x = x0;
-        for (std::size_t c = 0; c + 1 < columns.size(); ++c) {
-            x += columnWidths_[c];
-            vline(cr, x, tableTop, y, 0.3, grey);
-        }
-    }
+    if (rows > 0) y = drawGrid(cr, text, table_, tableLayout_, x0, y, first, rows);
 
     if (page + 1 == pages()) {
         y += gapBeforeNotes;

@@ -4,9 +4,11 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "acceptance/requirements.h"
 #include "analysis/rides.h"
 #include "report_generator/pdf_chart.h"
 #include "report_generator/pdf_text.h"
@@ -14,19 +16,43 @@
 
 namespace trelvo::reportgen {
 
-// The report's ride-quality section: a title, the line that says how many rides were found
-// (or why none), the ride table of the first `shownRides` rides with a line for the rest,
-// the guide-rail joints that the rides show, and the method's limits. It is laid out for a content
-// box once, then drawn page by page, so that the number of pages is known before the first page is
-// drawn. The table takes the largest type at which all of it fits on one page, and goes on over
-// further pages only when even the smallest does not fit.
+// A table of text for the page: headings, and cells row by row; a marked cell is drawn red.
+struct TextGrid {
+    std::vector<std::string> headers;
+    std::vector<std::string> cells;
+    std::vector<bool> marked;  // one per cell
+    bool labelled = false;     // the first column holds labels, set to the left
+
+    std::size_t rows() const { return headers.empty() ? 0 : cells.size() / headers.size(); }
+};
+
+// Where a grid's columns lie and how high its lines are, for one size of type.
+struct GridLayout {
+    std::vector<double> widths;  // in points
+    double headerHeight = 0.0;
+    double rowHeight = 0.0;
+    double cellSize = 0.0;
+    double headerSize = 0.0;
+
+    double width() const;
+};
+
+// The report's ride-quality section: a title, with requirements the requirements (their
+// name, each limit, the recording's verdict), the line that says how many rides were found
+// (or why none), the ride table of the first `shownRides` rides (with requirements, each
+// with its verdict after its number) with a line for the rest, the guide-rail joints that the
+// rides show, and the method's limits. It is laid out for a content box once, then drawn page
+// by page, so that the number of pages is known before the first page is drawn. The table
+// takes the largest type at which all of it fits on one page, and goes on over further pages
+// only when even the smallest does not fit.
 class RideSection {
 public:
     static constexpr std::size_t shownRides = 40;
 
-    // `rides` are those of `data`, which says what the notes under the table tell; they must
-    // outlive the section.
-    RideSection(Text& text, const analysis::RideAnalysis& rides, const ReportData& data, Box area);
+    // `rides` are those of `data`, which says what the notes under the table tell; with
+    // `requirements`, the rides are judged by them. Both must outlive the section.
+    RideSection(Text& text, const analysis::RideAnalysis& rides, const ReportData& data, Box area,
+                const acceptance::Requirements* requirements = nullptr);
 
     int pages() const { return static_cast<int>(pageRows_.size()); }
 
@@ -34,12 +60,15 @@ public:
     void drawPage(cairo_t* cr, Text& text, int page) const;
 
 private:
-    // Lays the table out with its cells at `cellSize` points; false when it is then wider
-    // than the box.
+    // Lays the section out with the tables' cells at `cellSize` points; false when the ride
+    // table is then wider than the box.
     bool layOut(Text& text, double cellSize);
     double titleHeight(Text& text, int page) const;
+    double drawRequirements(cairo_t* cr, Text& text, double y) const;
 
     const analysis::RideAnalysis& rides_;
+    const acceptance::Requirements* requirements_;
+    std::optional<acceptance::RecordingVerdict> verdict_;
     Box area_;
     struct Note {
         std::string text;
@@ -47,11 +76,10 @@ private:
         Colour colour;
     };
     std::vector<Note> notes_;  // the lines under the table, on the last page
-    double cellSize_ = 0.0;    // the table's font sizes, in points
-    double headerSize_ = 0.0;
-    std::vector<double> columnWidths_;  // in points, summing to the box's width
-    double headerHeight_ = 0.0;
-    double rowHeight_ = 0.0;
+    TextGrid table_;           // the rides
+    TextGrid limits_;          // the requirements' limits
+    GridLayout tableLayout_;
+    GridLayout limitsLayout_;
     std::vector<std::size_t> pageRows_;  // the number of table rows on each page
 };
 

@@ -14,13 +14,15 @@ std::string pdfPathFor(const std::string& reportPath) {
     return pdf.string();
 }
 
-GenerateResult generateReport(const std::string& reportPath, std::time_t created) {
+GenerateResult generateReport(const std::string& reportPath, std::time_t created,
+                              const acceptance::Requirements* requirements) {
     GenerateResult result{GenerateResult::badInput, pdfPathFor(reportPath), {}};
     std::optional<ReportData> data = readReportFile(reportPath, result.message);
     if (!data) return result;
     restoreTimeOrder(*data);
 
-    const ReportInfo info{created, std::filesystem::path(reportPath).filename().string()};
+    const ReportInfo info{created, std::filesystem::path(reportPath).filename().string(),
+                          requirements};
     std::string drawError;
     std::string writeError;
     const bool written = platform::writeFileAtomically(

@@ -12,13 +12,15 @@ namespace trelvo::reportgen {
 std::string pdfPathFor(const std::string& reportPath);
 
 // Reads the report file and writes its PDF beside it, through a temporary file renamed into
-// place so that no half-written PDF is ever seen.
+// place so that no half-written PDF is ever seen. With `requirements`, the ride section
+// judges the rides by them.
 struct GenerateResult {
     enum Outcome { written, badInput, writeFailed };
     Outcome outcome;
     std::string pdfPath;
     std::string message;  // what went wrong, for people
 };
-GenerateResult generateReport(const std::string& reportPath, std::time_t created);
+GenerateResult generateReport(const std::string& reportPath, std::time_t created,
+                              const acceptance::Requirements* requirements = nullptr);
 
 }  // namespace trelvo::reportgen

@@ -3,6 +3,8 @@
 
 #include "trelvo_export/joints.h"
 
+#include <sstream>
+
 #include "analysis/ride_signals.h"
 #include "analysis/rides.h"
 #include "trelvo_export/many_files.h"
@@ -47,12 +49,12 @@ void writeJoints(std::ostream& out, const DataSet& recording) {
 
 bool writeJointsOfFiles(const std::vector<std::string>& files, int jobs, bool progress,
                         std::ostream& out, std::ostream& err, std::int64_t memoryLimit) {
-    return writeRowsOfFiles(
-        files, jobs, progress, out, err,
-        [](std::ostream& rows, std::string_view file, const std::vector<Sample>& samples) {
-            writeJointRows(rows, file, jointsOf(samples));
-        },
-        memoryLimit);
+    const auto jointsOfFile = [](std::string_view file, const std::vector<Sample>& samples) {
+        std::ostringstream rows;
+        writeJointRows(rows, file, jointsOf(samples));
+        return RecordingLines{std::move(rows).str(), {}, true};
+    };
+    return writeRowsOfFiles(files, jobs, progress, out, err, jointsOfFile, memoryLimit).allRead;
 }
 
 }  // namespace trelvo::exporter

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <mutex>
 #include <new>
-#include <sstream>
 #include <thread>
 
 #include "device/dat_reader.h"
@@ -59,10 +58,10 @@ std::vector<std::string> recordingFiles(const std::vector<std::string>& inputs, 
 
 namespace {
 
-// What became of one file: its CSV lines, or why it could not be read.
+// What became of one file: its lines, or why it could not be read.
 struct FileResult {
     bool done = false;
-    std::string rows;
+    RecordingLines lines;
     std::string error;
 };
 
@@ -75,9 +74,7 @@ FileResult rowsOfFile(const std::string& path, RecordStore& store, const Recordi
     }
     try {
         const std::vector<Sample> samples = decodeFileWith(path, store, memoryLimit);
-        std::ostringstream rows;
-        rowsOf(rows, path, samples);
-        result.rows = std::move(rows).str();
+        result.lines = rowsOf(path, samples);
     } catch (const std::bad_alloc&) {
         result.error = path + ": not enough memory to load it";
     }
@@ -93,9 +90,9 @@ void drawProgress(std::ostream& err, std::size_t done, std::size_t total) {
 
 }  // namespace
 
-bool writeRowsOfFiles(const std::vector<std::string>& files, int jobs, bool progress,
-                      std::ostream& out, std::ostream& err, const RecordingRows& rowsOf,
-                      std::int64_t memoryLimit) {
+FilesWritten writeRowsOfFiles(const std::vector<std::string>& files, int jobs, bool progress,
+                              std::ostream& out, std::ostream& err, const RecordingRows& rowsOf,
+                              std::int64_t memoryLimit) {
     std::vector<FileResult> results(files.size());
     std::mutex mutex;
     std::condition_variable finished;
@@ -126,7 +123,7 @@ bool writeRowsOfFiles(const std::vector<std::string>& files, int jobs, bool prog
 
     // The results are written in the order of the files, each as soon as it and all before
     // it are there.
-    bool allRead = true;
+    FilesWritten written;
     if (progress) drawProgress(err, 0, files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         FileResult result;
@@ -135,16 +132,18 @@ bool writeRowsOfFiles(const std::vector<std::string>& files, int jobs, bool prog
             finished.wait(lock, [&] { return results[i].done; });
             result = std::move(results[i]);
         }
-        out << result.rows;
-        if (!result.error.empty()) {
+        out << result.lines.rows;
+        if (!result.error.empty() || !result.lines.note.empty()) {
             if (progress) err << "\r\033[K";
-            err << "trelvo-export: " << result.error << '\n';
-            allRead = false;
+            if (!result.error.empty()) err << "trelvo-export: " << result.error << '\n';
+            err << result.lines.note;
         }
+        written.allRead = written.allRead && result.error.empty();
+        written.allPassed = written.allPassed && result.lines.passed;
         if (progress) drawProgress(err, i + 1, files.size());
     }
     if (progress) err << '\n';
-    return allRead;
+    return written;
 }
 
 }  // namespace trelvo::exporter

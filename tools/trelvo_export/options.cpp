@@ -16,10 +16,8 @@ struct ValueOption {
     std::string Options::*field;
 };
 constexpr ValueOption valueOptions[] = {
-    {"--format", &Options::format},
-    {"-o", &Options::output},
-    {"--output", &Options::output},
-    {"--jobs", &Options::jobs},
+    {"--format", &Options::format}, {"-o", &Options::output},       {"--output", &Options::output},
+    {"--jobs", &Options::jobs},     {"--limits", &Options::limits},
 };
 
 // An option that stands alone and switches something on.
@@ -58,7 +56,9 @@ int jobCount(const Options& options) {
 std::string usage() {
     return "usage: trelvo-export [--format " + formatList() +
            "] [--by-height] [--zero-axes] [-o OUT] FILE\n"
-           "       trelvo-export --format rides|joints [--jobs N] [-o OUT] FILE|FOLDER...";
+           "       trelvo-export --format rides [--jobs N] [--limits FILE] [-o OUT] "
+           "FILE|FOLDER...\n"
+           "       trelvo-export --format joints [--jobs N] [-o OUT] FILE|FOLDER...";
 }
 
 ParsedArguments parseArguments(const std::vector<std::string_view>& args) {
@@ -120,6 +120,8 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& args) {
             "more than one input file: '" + options.inputs[0] + "' and '" + options.inputs[1] + "'";
     } else if (!options.jobs.empty() && !readsManyFiles(options.format)) {
         parsed.error = "--jobs goes with --format rides and joints only";
+    } else if (!options.limits.empty() && options.format != "rides") {
+        parsed.error = "--limits goes with --format rides only";
     } else if (!options.jobs.empty() && jobCount(options) == 0) {
         parsed.error = "--jobs needs a whole number from 1 to 1024";
     }

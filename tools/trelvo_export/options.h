@@ -14,6 +14,7 @@ struct Options {
     std::string input;                // the first input
     std::vector<std::string> inputs;  // every input: files, and folders for rides and joints
     std::string jobs;                 // rides, joints: the number of files read at once
+    std::string limits;               // rides: the requirements file the rides are judged by
     bool byHeight = false;            // json: positions are heights, as the graph panel's option
     bool zeroAxes = false;            // json: accelerations relative to the reference sample
     bool help = false;
@@ -30,7 +31,7 @@ struct ParsedArguments {
 // and FILE in any order; "--format=NAME", "--output OUT" and "--output=OUT" are accepted too;
 // "--" ends the options). The format names are checked against exportFormats(); the two
 // view options go with the json format only. The rides and joints formats take any number
-// of files and folders, and "--jobs N" (1 to 1024).
+// of files and folders and "--jobs N" (1 to 1024); rides also "--limits FILE".
 ParsedArguments parseArguments(const std::vector<std::string_view>& args);
 
 // Whether the format reads any number of files and folders, in parallel: rides and joints.

@@ -1,52 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The rides format: the ride figures of recordings as CSV.
 //
-// Sections: number texts; the CSV lines; the summary lines; the rides of many files.
+// Sections: the CSV lines; the summary lines; the rides of many files.
 
 #include "trelvo_export/rides.h"
 
-#include <algorithm>
-#include <array>
-#include <charconv>
-#include <cmath>
 #include <optional>
-
-#include "trelvo_export/many_files.h"
+#include <sstream>
 
 namespace trelvo::exporter {
-
-// --- Number texts ---
-
-namespace {
-
-// Room for any double in fixed notation, the longest being the smallest subnormal.
-using NumberText = std::array<char, 1100>;
-
-template <typename... Format>
-std::string fixed(double value, Format... format) {
-    NumberText text;
-    const auto r = std::to_chars(text.data(), text.data() + text.size(), value,
-                                 std::chars_format::fixed, format...);
-    return std::string(text.data(), r.ptr);
-}
-
-}  // namespace
-
-std::string formatFigure(double value) {
-    if (value == 0.0) return "0";
-    constexpr int digits = 6;
-    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
-    return fixed(value, std::max(0, digits - 1 - magnitude));
-}
-
-std::string formatExact(double value) { return fixed(value); }
-
-std::string formatExact(float value) {
-    NumberText text;
-    const auto r =
-        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    return std::string(text.data(), r.ptr);
-}
 
 // --- The CSV lines ---
 
@@ -62,16 +24,6 @@ std::string csvField(std::string_view text) {
 
 namespace {
 
-constexpr std::string_view columns =
-    "file,ride,start_ms,duration_s,direction,start_height_m,end_height_m,distance_m,v_max,v95,"
-    "v_station_max,a_max,a95_acc,d_max,a95_dec,jerk_max,x_pp_max,x_a95,y_pp_max,y_a95,z_pp_max,"
-    "z_a95,z_nc_pp_max,sound_max,sound_eq";
-
-template <typename T>
-std::string orEmpty(const std::optional<T>& value, std::string (*format)(T)) {
-    return value ? format(*value) : std::string();
-}
-
 std::string directionText(const std::optional<int>& direction) {
     if (!direction) return {};
     return *direction > 0 ? "up" : "down";
@@ -79,32 +31,43 @@ std::string directionText(const std::optional<int>& direction) {
 
 }  // namespace
 
-std::string ridesHeader() { return std::string(columns) + '\n'; }
+std::string ridesHeader(bool judged) {
+    std::string header = "file";
+    for (const analysis::RideFigure& figure : analysis::rideFigures()) {
+        header += ',';
+        header += figure.name;
+    }
+    if (judged) header += ",verdict,failed";
+    return header + '\n';
+}
 
-void writeRideRows(std::ostream& out, std::string_view file, const analysis::RideAnalysis& rides) {
+void writeRideRows(std::ostream& out, std::string_view file, const analysis::RideAnalysis& rides,
+                   const acceptance::RecordingVerdict* verdict) {
     const std::string name = csvField(file);
     std::string line;
-    for (const analysis::Ride& r : rides.rides) {
+    for (std::size_t i = 0; i < rides.rides.size(); ++i) {
         line = name;
-        const auto add = [&](const std::string& cell) {
+        for (const analysis::RideFigure& figure : analysis::rideFigures()) {
             line += ',';
-            line += cell;
-        };
-        add(std::to_string(r.number));
-        add(orEmpty<float>(r.startTime, formatExact));
-        add(formatExact(r.durationS));
-        add(directionText(r.direction));
-        add(orEmpty<float>(r.startHeight, formatExact));
-        add(orEmpty<float>(r.endHeight, formatExact));
-        for (const std::optional<double>* figure :
-             {&r.distance, &r.vMax, &r.v95, &r.vStationMax, &r.aMax, &r.a95Acc, &r.dMax, &r.a95Dec,
-              &r.jerkMax, &r.xPpMax, &r.xA95, &r.yPpMax, &r.yA95, &r.zPpMax, &r.zA95, &r.zNcPpMax,
-              &r.soundMax, &r.soundEq}) {
-            add(orEmpty<double>(*figure, formatFigure));
+            line += analysis::csvCellText(figure, rides.rides[i]);
+        }
+        if (verdict != nullptr) {
+            const acceptance::RideVerdict& ride = verdict->rides[i];
+            line += ',';
+            line += acceptance::verdictName(ride.verdict);
+            line += ',';
+            line += acceptance::failedNames(ride);
         }
         line += '\n';
         out << line;
     }
+}
+
+std::string verdictLine(std::string_view file, const acceptance::RecordingVerdict& verdict) {
+    return std::string(file) +
+           (verdict.meets ? ": meets the requirements: " : ": does not meet the requirements: ") +
+           std::to_string(verdict.passing) + " of " + std::to_string(verdict.rides.size()) +
+           " rides pass, up and down: " + (verdict.up && verdict.down ? "yes" : "no") + '\n';
 }
 
 void writeRides(std::ostream& out, const DataSet& recording) {
@@ -149,14 +112,27 @@ void writeRideSummary(std::ostream& out, const analysis::RideAnalysis& rides) {
 
 // --- The rides of many files ---
 
-bool writeRidesOfFiles(const std::vector<std::string>& files, int jobs, bool progress,
-                       std::ostream& out, std::ostream& err, std::int64_t memoryLimit) {
-    return writeRowsOfFiles(
-        files, jobs, progress, out, err,
-        [](std::ostream& rows, std::string_view file, const std::vector<Sample>& samples) {
-            writeRideRows(rows, file, analysis::analyseRides(analysis::rideInputOf(samples)));
-        },
-        memoryLimit);
+RidesWritten writeRidesOfFiles(const std::vector<std::string>& files, int jobs, bool progress,
+                               std::ostream& out, std::ostream& err,
+                               const acceptance::Requirements* requirements,
+                               std::int64_t memoryLimit) {
+    const auto ridesOf = [requirements](std::string_view file, const std::vector<Sample>& samples) {
+        const analysis::RideAnalysis rides = analysis::analyseRides(analysis::rideInputOf(samples));
+        std::ostringstream rows;
+        RecordingLines lines;
+        if (requirements != nullptr) {
+            const acceptance::RecordingVerdict verdict =
+                acceptance::judgeRecording(*requirements, rides);
+            writeRideRows(rows, file, rides, &verdict);
+            lines.note = verdictLine(file, verdict);
+            lines.passed = verdict.passing == verdict.rides.size();
+        } else {
+            writeRideRows(rows, file, rides);
+        }
+        lines.rows = std::move(rows).str();
+        return lines;
+    };
+    return writeRowsOfFiles(files, jobs, progress, out, err, ridesOf, memoryLimit);
 }
 
 }  // namespace trelvo::exporter

@@ -7,18 +7,27 @@
 #include <string_view>
 #include <vector>
 
+#include "acceptance/requirements.h"
+#include "analysis/figures.h"
 #include "analysis/rides.h"
 #include "datasets/dataset.h"
 #include "device/dat_reader.h"
-#include "device/sample.h"
+#include "trelvo_export/many_files.h"
 
 namespace trelvo::exporter {
 
-// The header line of the rides CSV, with its line end.
-std::string ridesHeader();
+// The header line of the rides CSV, with its line end: "file", then the names of the table
+// of figures, then "verdict" and "failed" when the rides are judged.
+std::string ridesHeader(bool judged = false);
 
-// One CSV line per ride of `analysis`, the `file` column holding `file`.
-void writeRideRows(std::ostream& out, std::string_view file, const analysis::RideAnalysis& rides);
+// One CSV line per ride of `analysis`, the `file` column holding `file`; with `verdict` (of
+// the same rides), the ride's verdict and its failed figures at the end.
+void writeRideRows(std::ostream& out, std::string_view file, const analysis::RideAnalysis& rides,
+                   const acceptance::RecordingVerdict* verdict = nullptr);
+
+// The line of standard error that gives a judged recording's verdict, with its line end:
+// "FILE: meets the requirements: 2 of 2 rides pass, up and down: yes", or "does not meet".
+std::string verdictLine(std::string_view file, const acceptance::RecordingVerdict& verdict);
 
 // The rides CSV of one loaded recording: the header, then its rides.
 void writeRides(std::ostream& out, const DataSet& recording);
@@ -27,20 +36,22 @@ void writeRides(std::ostream& out, const DataSet& recording);
 // per ride.
 void writeRideSummary(std::ostream& out, const analysis::RideAnalysis& rides);
 
+// The number texts of the rides CSV, from the table of figures.
+using analysis::formatExact;
+using analysis::formatFigure;
+
 // A CSV field: quoted, with its quotes doubled, when it holds a comma, a quote or a line end.
 std::string csvField(std::string_view text);
 
-// A figure with 6 significant digits and no exponent.
-std::string formatFigure(double value);
+// What writing the rides of files came to.
+using RidesWritten = FilesWritten;
 
-// The shortest text without exponent that reads back as the same value.
-std::string formatExact(float value);
-std::string formatExact(double value);
-
-// Writes the rides CSV lines of `files` (without the header), as writeRowsOfFiles reads
-// them. Returns false when a file could not be read.
-bool writeRidesOfFiles(const std::vector<std::string>& files, int jobs, bool progress,
-                       std::ostream& out, std::ostream& err,
-                       std::int64_t memoryLimit = systemMemory);
+// Writes the rides CSV of `files` (without its header), as writeRowsOfFiles reads them. With
+// `requirements`, every ride is judged (the verdict columns) and every file that was read
+// gives its verdict line on `err`.
+RidesWritten writeRidesOfFiles(const std::vector<std::string>& files, int jobs, bool progress,
+                               std::ostream& out, std::ostream& err,
+                               const acceptance::Requirements* requirements = nullptr,
+                               std::int64_t memoryLimit = systemMemory);
 
 }  // namespace trelvo::exporter

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -32,6 +33,7 @@ namespace trelvo::exporter {
 namespace {
 
 constexpr int failure = 2;
+constexpr int ridesFailed = 1;  // with --limits: a ride failed or lacked a limited figure
 
 const char* helpText =
     "Writes the samples of a recording of the recorder to standard output or to OUT.\n"
@@ -45,6 +47,9 @@ const char* helpText =
     "  --format joints    the guide-rail joints that the rides' sideways vibration shows, one\n"
     "                     CSV line per joint, of files and folders as for rides\n"
     "  --jobs N           rides, joints: read N files at once (default: one per core)\n"
+    "  --limits FILE      rides: judge every ride by the requirements file FILE (TOML):\n"
+    "                     the columns verdict and failed, and a line per recording on\n"
+    "                     standard error; exit status 1 when a ride does not pass\n"
     "  --by-height        json: heights instead of times as positions\n"
     "  --zero-axes        json: accelerations relative to the sixth sample\n"
     "  -o, --output OUT   write to OUT instead, replacing it only once it is complete\n"
@@ -56,17 +61,34 @@ const char* helpText =
 int runManyFiles(const Options& options, std::ostream& out, std::ostream& err,
                  std::int64_t memoryLimit) {
     const bool joints = options.format == "joints";
+    std::optional<acceptance::Requirements> requirements;
+    if (!options.limits.empty()) {
+        acceptance::LoadedRequirements loaded = acceptance::loadRequirements(options.limits);
+        if (!loaded.requirements) {
+            err << loaded.error << '\n';
+            return failure;
+        }
+        requirements = std::move(loaded.requirements);
+    }
+    const acceptance::Requirements* judge = requirements ? &*requirements : nullptr;
     bool failed = false;
+    bool allPassed = true;
     const std::vector<std::string> files = recordingFiles(options.inputs, err, failed);
     const int jobs = options.jobs.empty()
                          ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))
                          : jobCount(options);
     const bool progress = files.size() > 1 && ::isatty(STDERR_FILENO) == 1;
     const auto write = [&](std::ostream& to) {
-        to << (joints ? jointsHeader() : ridesHeader());
-        const bool read = joints ? writeJointsOfFiles(files, jobs, progress, to, err, memoryLimit)
-                                 : writeRidesOfFiles(files, jobs, progress, to, err, memoryLimit);
-        if (!read) failed = true;
+        if (joints) {
+            to << jointsHeader();
+            failed = !writeJointsOfFiles(files, jobs, progress, to, err, memoryLimit) || failed;
+            return static_cast<bool>(to);
+        }
+        to << ridesHeader(judge != nullptr);
+        const RidesWritten written =
+            writeRidesOfFiles(files, jobs, progress, to, err, judge, memoryLimit);
+        failed = failed || !written.allRead;
+        allPassed = written.allPassed;
         return static_cast<bool>(to);
     };
     if (options.output.empty()) {
@@ -80,7 +102,7 @@ int runManyFiles(const Options& options, std::ostream& out, std::ostream& err,
         err << "trelvo-export: " << options.output << ": cannot write: " << error << '\n';
         return failure;
     }
-    return failed ? failure : 0;
+    return failed ? failure : allPassed ? 0 : ridesFailed;
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ namespace trelvo::exporter {
 
 // Runs trelvo-export with the command-line arguments that follow the program's name and
 // returns the exit status: 0 when the recording was written, 2 when anything stood in the
-// way, in which case `err` says what and nothing was written. A recording whose load would
+// way, in which case `err` says what and nothing was written; with --limits, 1 when the
+// rides were written and one of them did not pass. A recording whose load would
 // take more than `memoryLimit` bytes (what the system has available, unless given) is
 // refused.
 int runExport(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err,

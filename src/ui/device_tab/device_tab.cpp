@@ -72,7 +72,7 @@ bool drawEntryList(DeviceTabState& state, DataSetList& dataSets, const Recording
 
 void useFolder(DeviceTabState& state, const std::string& folder) {
     state.selectedFolder = folder;
-    std::cout << state.selectedFolder << " - VAR - PATH\n";
+    std::cout << state.selectedFolder << " - VAR - PATH\n" << std::flush;
     state.folderChosen = true;
     state.fileLoaded = false;
 }

@@ -34,8 +34,8 @@ struct RecordingLoader {
 };
 
 // Makes `folder` the chosen folder, as when the folder dialog returns it: writes the
-// "<folder> - VAR - PATH" line to standard output and lists the folder's entries from the
-// next frame on.
+// "<folder> - VAR - PATH" line to standard output, flushed at once, and lists the folder's entries
+// from the next frame on.
 void useFolder(DeviceTabState& state, const std::string& folder);
 
 // Opens the recording at `path` as a press of its entry in the list does: `path` becomes

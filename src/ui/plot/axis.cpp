@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace trelvo::plot {
 
@@ -20,6 +22,19 @@ double smallestSizeAt(double a, double b) {
 }
 
 }  // namespace
+
+double toAxis(Scale scale, double value) {
+    if (scale == Scale::Linear) {
+        return value;
+    }
+    return value > 0 ? std::log10(value) : std::numeric_limits<double>::quiet_NaN();
+}
+
+double fromAxis(Scale scale, double position) {
+    return scale == Scale::Linear ? position : std::pow(10.0, position);
+}
+
+Range defaultRange(Scale scale) { return scale == Scale::Linear ? Range{0, 1} : Range{-1, 1}; }
 
 bool isUsableRange(const Range& r) {
     if (!std::isfinite(r.min) || !std::isfinite(r.max) || !(r.min < r.max)) {
@@ -108,6 +123,79 @@ std::vector<double> tickValues(const Range& r, double step) {
     return ticks;
 }
 
+std::vector<AxisTick> axisTicks(const Range& r, Scale scale, int maxIntervals, double* gap) {
+    std::vector<AxisTick> ticks;
+    double step = r.size();
+    const auto add = [&](double position, double value) { ticks.push_back({position, value}); };
+    if (scale == Scale::Linear) {
+        step = niceStep(r.size(), maxIntervals);
+        for (const double value : tickValues(r, step)) {
+            add(value, value);
+        }
+    } else if (r.size() >= 1 - 1e-9 && r.size() < 1000) {
+        const double first = std::floor(r.min);
+        const double last = std::floor(r.max + 1e-9);
+        // 1, 2 and 5 times each power of ten, when there is room for them all.
+        for (double k = first; k <= last; k += 1) {
+            for (const double m : {1.0, 2.0, 5.0}) {
+                const double position = k + std::log10(m);
+                if (position >= r.min - 1e-9 && position <= r.max + 1e-9) {
+                    add(position, m * std::pow(10.0, k));
+                }
+            }
+        }
+        if (static_cast<int>(ticks.size()) > std::max(1, maxIntervals) + 1) {
+            ticks.clear();
+            const double every = std::max(1.0, niceStep(r.size(), maxIntervals));
+            for (const double k : tickValues(r, every)) {
+                add(k, std::pow(10.0, k));
+            }
+        }
+    } else if (r.size() < 1) {
+        // Within a decade: evenly spaced values, placed by their logarithm.
+        const Range values{std::pow(10.0, r.min), std::pow(10.0, r.max)};
+        for (const double value : tickValues(values, niceStep(values.size(), maxIntervals))) {
+            if (value > 0) {
+                add(std::log10(value), value);
+            }
+        }
+    }
+    if (scale == Scale::Log10) {
+        for (std::size_t i = 1; i < ticks.size(); ++i) {
+            step = std::min(step, ticks[i].position - ticks[i - 1].position);
+        }
+    }
+    if (gap != nullptr) {
+        *gap = step;
+    }
+    return ticks;
+}
+
+namespace {
+
+// The end of the conversion that starts at `p`, just after its '%': flags, width, precision
+// and one of e, f, g, a in either case. Null when it is no such conversion.
+const char* valueConversionEnd(const char* p) {
+    while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr) {
+        ++p;
+    }
+    while (*p >= '0' && *p <= '9') {
+        ++p;
+    }
+    if (*p == '.') {
+        ++p;
+        while (*p >= '0' && *p <= '9') {
+            ++p;
+        }
+    }
+    if (*p == '\0' || std::strchr("eEfFgGaA", *p) == nullptr) {
+        return nullptr;
+    }
+    return p + 1;
+}
+
+}  // namespace
+
 bool isValueFormat(const char* format) {
     if (format == nullptr) {
         return false;
@@ -121,21 +209,11 @@ bool isValueFormat(const char* format) {
         if (*p == '%') {
             continue;
         }
-        while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr) {
-            ++p;
-        }
-        while (*p >= '0' && *p <= '9') {
-            ++p;
-        }
-        if (*p == '.') {
-            ++p;
-            while (*p >= '0' && *p <= '9') {
-                ++p;
-            }
-        }
-        if (*p == '\0' || std::strchr("eEfFgGaA", *p) == nullptr) {
+        const char* end = valueConversionEnd(p);
+        if (end == nullptr) {
             return false;
         }
+        p = end - 1;
         ++conversions;
     }
     return conversions == 1;
@@ -156,6 +234,47 @@ std::string formatValue(const char* format, double value) {
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
     std::snprintf(text.data(), text.size(), format, value);
     text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+std::string formatNumber(double value) {
+    if (!std::isfinite(value)) {
+        return formatValue("%g", value);
+    }
+    char text[64];
+    const double magnitude = std::fabs(value);
+    if (value != 0.0 && (magnitude < 1e-6 || magnitude > 1e9)) {
+        std::snprintf(text, sizeof text, "%.4g", value);
+        return text;
+    }
+    // The power of ten of the leading digit once rounded to four digits, as %e finds it.
+    std::snprintf(text, sizeof text, "%.3e", value);
+    const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+    std::snprintf(text, sizeof text, "%.*f", std::max(1, 3 - exponent), value);
+    std::string number = text;
+    number.erase(number.find_last_not_of('0') + 1);
+    if (number.back() == '.') {
+        number.pop_back();
+    }
+    return number == "-0" ? "0" : number;
+}
+
+std::string formatNumberAs(const char* format, double value) {
+    if (!isValueFormat(format)) {
+        return formatNumber(value);
+    }
+    std::string text;
+    for (const char* p = format; *p != '\0'; ++p) {
+        if (*p != '%') {
+            text += *p;
+        } else if (p[1] == '%') {
+            text += '%';
+            ++p;
+        } else {
+            text += formatNumber(value);
+            p = valueConversionEnd(p + 1) - 1;
+        }
+    }
     return text;
 }
 

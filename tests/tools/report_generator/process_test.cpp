@@ -281,10 +281,14 @@ TEST_F(Generator, ShowsTheRideFiguresOfARecordingsReport) {
             joints.empty() ? "Стыки не найдены"
                            : "Стыки направляющих: " + analysis::jointsText(joints, formatNumber);
         EXPECT_NE(text.find(jointsLine), std::string::npos) << jointsLine << "\n" << text;
+        EXPECT_EQ(text.find("обрезана"), std::string::npos) << text;
         for (const analysis::Ride& ride : rides.rides) {
+            ASSERT_FALSE(ride.cut);
             std::vector<std::string> cells;
             for (const analysis::RideColumn& c : analysis::rideColumns()) {
-                cells.push_back(analysis::rideCellText(c, ride));
+                cells.push_back(analysis::rideCellText(c, ride, formatNumber));
+                // The decimal comma, as everywhere in the report.
+                EXPECT_EQ(cells.back().find('.'), std::string::npos) << cells.back();
             }
             EXPECT_EQ(cells[1] == "—", byHeight);  // the start
             EXPECT_TRUE(hasRow(text, cells)) << text;
@@ -303,11 +307,22 @@ TEST_F(Generator, ShowsFortyRidesAndCountsTheRest) {
     EXPECT_NE(text.find("Найдено поездок: 45"), std::string::npos) << text;
     EXPECT_NE(text.find("… и ещё 5"), std::string::npos) << text;
     for (int ride = 1; ride <= 41; ++ride) {
-        EXPECT_EQ(std::regex_search(text, std::regex("\\n *" + std::to_string(ride) + " +[0-9]")),
-                  ride <= 40)
+        EXPECT_EQ(
+            std::regex_search(text, std::regex("\\n *" + std::to_string(ride) + "\\*? +[0-9]")),
+            ride <= 40)
             << ride << "\n"
             << text;
     }
+    // The first two rides' windows reach back past the report's start: they are cut, and the
+    // table says so.
+    for (const char* cut : {"1\\*", "2\\*", "3"}) {
+        EXPECT_TRUE(std::regex_search(text, std::regex("\\n *" + std::string(cut) + " +[0-9]")))
+            << cut << "\n"
+            << text;
+    }
+    EXPECT_NE(text.find("* поездка обрезана началом или концом записи: показатели неточны"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(Generator, SaysWhyAReportHasNoRides) {
@@ -339,6 +354,98 @@ TEST_F(Generator, SaysAFullReportMayHoldOnlyTheEndOfTheRecording) {
             EXPECT_EQ(text.find("последние 50") != std::string::npos, points == 50000) << text;
         }
     }
+}
+
+// With a requirements file the section opens with the requirements and the recording's
+// verdict, and each ride gets its verdict after its number; trelvo-export judges the rides of
+// the recording itself alike.
+TEST_F(Generator, JudgesTheRidesByARequirementsFileAsTrelvoExportDoes) {
+    DataSet recording = sampleRecording();
+    std::string error;
+    ASSERT_TRUE(
+        writeReportFile(buildSeries(recording), (work / "lift.json").string(), false, error))
+        << error;
+    auto data = readReportFile((work / "lift.json").string(), error);
+    ASSERT_TRUE(data) << error;
+    const analysis::RideAnalysis rides = analysis::analyseRides(rideInputOf(*data));
+    ASSERT_EQ(rides.rides.size(), 2u);
+    // A maximum of the X vibration between the two rides' values, in tenths.
+    const double low = std::min(*rides.rides[0].xPpMax, *rides.rides[1].xPpMax);
+    const double high = std::max(*rides.rides[0].xPpMax, *rides.rides[1].xPpMax);
+    const double limit = std::round((low + high) * 5.0) / 10.0;
+    ASSERT_LT(low, limit);
+    ASSERT_LT(limit, high);
+    std::ofstream(work / "lift.toml")
+        << "name = \"Лифт 2, договор 12\"\n[maximum]\nx_pp_max = " << limit
+        << "\n[minimum]\nsound_eq = -10\n";
+
+    const ProcessResult r = generate({"--no-open", "--limits", "lift.toml", "lift.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = rideSectionText(work / "lift.pdf");
+    EXPECT_NE(text.find("Требования «Лифт 2, договор 12»"), std::string::npos) << text;
+    EXPECT_TRUE(hasRow(text, {"Минимум", "—", "−10,0"})) << text;
+    EXPECT_TRUE(hasRow(text, {"Максимум", formatNumber(limit, 1), "—"})) << text;
+    EXPECT_NE(text.find("Итог по записи: не соответствует (соответствуют 1 из 2; вверх и вниз: "
+                        "есть)"),
+              std::string::npos)
+        << text;
+    EXPECT_LT(text.find("Итог по записи"), text.find("Найдено поездок: 2"));
+
+    // The rides as trelvo-export judges them, from the recording.
+    const ProcessResult exported =
+        run({std::string(TRELVO_BIN_DIR) + "/trelvo-export", "--format", "rides", "--limits",
+             "lift.toml", (scratch / "LIFT0002.DAT").string()},
+            work, env, scratch);
+    ASSERT_EQ(exported.status, 1) << exported.err;
+    std::vector<std::string> verdicts;
+    std::istringstream lines(exported.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("file,")) continue;
+        // The last two cells: the verdict and the failed figures.
+        const std::size_t failed = line.rfind(',');
+        verdicts.push_back(line.substr(line.rfind(',', failed - 1) + 1));
+    }
+    ASSERT_EQ(verdicts.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const analysis::Ride& ride = rides.rides[i];
+        const bool outside = *ride.xPpMax > limit;
+        EXPECT_EQ(verdicts[i], outside ? "fail,x_pp_max" : "pass,") << exported.out;
+        std::vector<std::string> cells;
+        for (const analysis::RideColumn& c : analysis::rideColumns()) {
+            cells.push_back(analysis::rideCellText(c, ride, formatNumber));
+            if (cells.size() == 1) {
+                cells.emplace_back(outside ? "не соответствует" : "соответствует");
+            }
+        }
+        EXPECT_TRUE(hasRow(text, cells)) << text;
+    }
+
+    // Limits that both rides meet.
+    std::ofstream(work / "lift.toml") << "[maximum]\nx_pp_max = 100\n";
+    ASSERT_EQ(generate({"--no-open", "--limits=lift.toml", "lift.json"}).status, 0);
+    const std::string meets = rideSectionText(work / "lift.pdf");
+    EXPECT_NE(meets.find("Требования «lift.toml»"), std::string::npos) << meets;
+    EXPECT_NE(meets.find("Итог по записи: соответствует (соответствуют 2 из 2;"), std::string::npos)
+        << meets;
+    EXPECT_EQ(meets.find("не соответствует"), std::string::npos) << meets;
+}
+
+TEST_F(Generator, RefusesABadRequirementsFileAndWritesNoPdf) {
+    writeReport("PDFexport.json", testing::reportText(10));
+    std::ofstream(work / "PDFexport.pdf") << "earlier";
+    std::ofstream(work / "bad.toml") << "[maximum]\njerk_max = -1.5\n";
+    const ProcessResult r = generate({"--no-open", "--limits", "bad.toml", "PDFexport.json"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "bad.toml:2: 'jerk_max' in [maximum] is negative, which the figure never is\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readFile(work / "PDFexport.pdf"), "earlier");
+    const ProcessResult missing =
+        generate({"--no-open", "--limits", "none.toml", "PDFexport.json"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "none.toml:1: cannot read: No such file or directory\n");
+    EXPECT_EQ(filesInWork(),
+              (std::vector<std::string>{"PDFexport.json", "PDFexport.pdf", "bad.toml"}));
 }
 
 TEST_F(Generator, RefusesABadReportAndWritesNoPdf) {
@@ -403,8 +510,13 @@ TEST_F(Generator, APdfWriteThatFailsPartWaySaysTheSystemsReasonAndKeepsTheOldPdf
 }
 
 TEST_F(Generator, WrongCommandLinesAreRefused) {
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {}, {"--no-open"}, {"--fast", "PDFexport.json"}, {"a.json", "b.json"}}) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{},
+                                               {"--no-open"},
+                                               {"--fast", "PDFexport.json"},
+                                               {"a.json", "b.json"},
+                                               {"PDFexport.json", "--limits"},
+                                               {"--limits=", "PDFexport.json"}}) {
         const ProcessResult r = generate(args);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("Usage: PDF_Generation.exe"), std::string::npos) << r.err;

@@ -12,12 +12,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analysis/figures.h"
 #include "analysis/joints.h"
 #include "analysis/ride_signals.h"
 #include "analysis/rides.h"
@@ -652,6 +654,129 @@ TEST_F(TrelvoExport, ARecordingThatNeedsMoreMemoryThanThereIsIsRefused) {
 
     EXPECT_EQ(trelvo::exporter::runExport({input}, out, err, needed), 0) << err.str();
     EXPECT_EQ(out.str(), run({input}).out);
+}
+
+// --- Rides judged by requirements ---
+
+// The rides of a recording file, as the library finds them.
+trelvo::analysis::RideAnalysis ridesOf(const std::string& file) {
+    return trelvo::analysis::analyseRides(trelvo::analysis::rideInputOf(trelvo::decodeFile(file)));
+}
+
+// Lines of `csv` with `suffix(file)` appended to each row and ",verdict,failed" to the header.
+std::string withVerdicts(const std::string& csv,
+                         const std::function<std::string(const std::string&)>& suffix) {
+    std::string judged;
+    for (const std::string& line : split(csv, '\n')) {
+        const std::string file = line.substr(0, line.find(','));
+        judged += line + (file == "file" ? ",verdict,failed" : suffix(file)) + '\n';
+    }
+    return judged;
+}
+
+TEST_F(TrelvoExport, RidesJudgedByRequirementsGetTheirVerdictsALinePerFileAndAnExitStatus) {
+    std::string error;
+    const std::string slow = (dir_ / "slow.DAT").string();
+    const std::string fast = (dir_ / "fast.DAT").string();
+    ASSERT_TRUE(trelvo::samples::writeRecording(slow, 1, 0, error)) << error;
+    ASSERT_TRUE(trelvo::samples::writeRecording(fast, 2, 0, error)) << error;
+    // The slow lift's round trip with the sound channel silent: no sound level, no sound
+    // figures.
+    std::vector<trelvo::samples::Record> records =
+        trelvo::samples::recordStates(trelvo::samples::planRecording(1), 1);
+    std::string quietBytes;
+    for (trelvo::samples::Record& r : records) {
+        std::fill(r.begin() + 42, r.begin() + 46, 0);
+        quietBytes.append(reinterpret_cast<const char*>(r.data()), r.size());
+    }
+    const std::string quiet = write("quiet.DAT", quietBytes);
+
+    // Limits that the slow lift's fastest and jerkiest rides just meet, and the fast lift's
+    // rides do not.
+    double vMax = 0.0;
+    double jerk = 0.0;
+    for (const auto& ride : ridesOf(slow).rides) {
+        vMax = std::max(vMax, *ride.vMax);
+        jerk = std::max(jerk, *ride.jerkMax);
+    }
+    for (const auto& ride : ridesOf(fast).rides) {
+        ASSERT_GT(*ride.vMax, vMax);
+        ASSERT_GT(*ride.jerkMax, jerk);
+    }
+    ASSERT_FALSE(ridesOf(quiet).rides.at(0).soundMax);
+    const std::string limits =
+        write("lift.toml",
+              "name = \"Лифт 1\"\n[maximum]\njerk_max = " + trelvo::analysis::formatExact(jerk) +
+                  "\nv_max = " + trelvo::analysis::formatExact(vMax) + "\nsound_max = 200\n");
+
+    const Outcome plain = run({"--format", "rides", slow, fast, quiet});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const Outcome judged = run({"--format", "rides", "--limits", limits, slow, fast, quiet});
+    EXPECT_EQ(judged.status, 1);
+    EXPECT_EQ(
+        judged.out, withVerdicts(plain.out, [&](const std::string& file) {
+            return file == slow ? ",pass," : file == fast ? ",fail,v_max;jerk_max" : ",no_data,";
+        }));
+    EXPECT_EQ(judged.err,
+              slow + ": meets the requirements: 2 of 2 rides pass, up and down: yes\n" + fast +
+                  ": does not meet the requirements: 0 of 2 rides pass, up and down: yes\n" +
+                  quiet +
+                  ": does not meet the requirements: 0 of 2 rides pass, up and down: yes\n");
+
+    // Only passing rides: 0. A ride without a limited figure alone: 1. A file that cannot be
+    // read: 2, whatever the rides of the others.
+    const Outcome passing = run({"--format=rides", "--limits=" + limits, slow});
+    EXPECT_EQ(passing.status, 0) << passing.err;
+    EXPECT_EQ(passing.out, withVerdicts(run({"--format=rides", slow}).out,
+                                        [](const std::string&) { return ",pass,"; }));
+    EXPECT_EQ(run({"--format", "rides", "--limits", limits, quiet}).status, 1);
+    const std::string missing = (dir_ / "missing.DAT").string();
+    const Outcome unread = run({"--format", "rides", "--limits", limits, fast, missing});
+    EXPECT_EQ(unread.status, 2);
+    EXPECT_NE(unread.err.find("trelvo-export: " + missing + ": cannot open"), std::string::npos)
+        << unread.err;
+    EXPECT_NE(unread.err.find(fast + ": does not meet"), std::string::npos) << unread.err;
+}
+
+TEST_F(TrelvoExport, ABadRequirementsFileIsRefusedWithItsLineAndNothingElse) {
+    std::string error;
+    const std::string lift = (dir_ / "lift.DAT").string();
+    ASSERT_TRUE(trelvo::samples::writeRecording(lift, 1, 0, error)) << error;
+    const std::string bad = write("bad.toml", "[maximum]\nv_max = 1.6\n\n[minimum]\nv_max = 2\n");
+    const std::string target = (dir_ / "rides.csv").string();
+    const Outcome refused = run({"--format", "rides", "--limits", bad, "-o", target, lift});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, bad + ":5: the minimum of 'v_max', 2, is above its maximum, 1.6\n");
+    EXPECT_FALSE(fs::exists(target));
+    const std::string missing = (dir_ / "none.toml").string();
+    EXPECT_EQ(run({"--format", "rides", "--limits", missing, lift}).err,
+              missing + ":1: cannot read: No such file or directory\n");
+
+    // The limits go with the rides format only.
+    const std::string good = write("good.toml", "[maximum]\nv_max = 2\n");
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--limits", good, lift}, {"--format", "summary", "--limits", good, lift}}) {
+        const Outcome usage = run(args);
+        EXPECT_EQ(usage.status, 2);
+        EXPECT_EQ(usage.out, "");
+        EXPECT_NE(usage.err.find("--limits goes with --format rides only\nusage:"),
+                  std::string::npos)
+            << usage.err;
+    }
+}
+
+// The example requirements file beside these tests stays one that trelvo-export reads.
+TEST_F(TrelvoExport, TheExampleRequirementsFileJudgesTheSampleRecordings) {
+    std::string error;
+    const std::string lift = (dir_ / "lift.DAT").string();
+    ASSERT_TRUE(trelvo::samples::writeRecording(lift, 3, 0, error)) << error;
+    const std::string example =
+        (fs::path(TRELVO_SOURCE_DIR) / "tests/tools/trelvo_export/ride-comfort.toml").string();
+    const Outcome judged = run({"--format", "rides", "--limits", example, lift});
+    EXPECT_NE(judged.status, 2) << judged.err;
+    EXPECT_EQ(split(judged.out, '\n').front(), ridesHeader + ",verdict,failed");
+    EXPECT_EQ(judged.err.rfind(lift + ": ", 0), 0u) << judged.err;
 }
 
 }  // namespace

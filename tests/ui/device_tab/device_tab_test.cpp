@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,23 @@ TEST_F(DeviceTab, CancellingTheDialogListsTheEmptyPathAndFailsOncePerFrame) {
         EXPECT_EQ(line.rfind("Error accessing folder: ", 0), 0u) << line;
         EXPECT_GT(line.size(), std::string("Error accessing folder: ").size()) << line;
     }
+}
+
+TEST(UseFolder, WritesItsLineAndFlushesItAtOnce) {
+    // Whoever reads Trelvo's output through a pipe sees the line when the folder is chosen.
+    struct Recorder : std::stringbuf {
+        int flushes = 0;
+        int sync() override {
+            ++flushes;
+            return std::stringbuf::sync();
+        }
+    } recorder;
+    std::streambuf* const standardOutput = std::cout.rdbuf(&recorder);
+    DeviceTabState state;
+    useFolder(state, "/home/u/rec");
+    std::cout.rdbuf(standardOutput);
+    EXPECT_EQ(recorder.str(), "/home/u/rec - VAR - PATH\n");
+    EXPECT_EQ(recorder.flushes, 1);
 }
 
 TEST_F(DeviceTab, AnEmptyFolderOpensAnEmptyList) {

@@ -53,6 +53,73 @@ TEST(TickValues, ZeroIsPrintedAsZeroAndNonsenseStepsGiveNoTicks) {
     EXPECT_TRUE(tickValues({0.0, 1e9}, 1.0).empty());
 }
 
+TEST(LogScale, PlacesPositiveValuesByTheirLogarithmAndOthersNowhere) {
+    EXPECT_DOUBLE_EQ(toAxis(Scale::Log10, 1000.0), 3.0);
+    EXPECT_DOUBLE_EQ(toAxis(Scale::Log10, 0.01), -2.0);
+    EXPECT_DOUBLE_EQ(fromAxis(Scale::Log10, 2.0), 100.0);
+    for (const double nowhere : {0.0, -0.0, -5.0, kNaN, -kInf}) {
+        EXPECT_TRUE(std::isnan(toAxis(Scale::Log10, nowhere))) << nowhere;
+    }
+    EXPECT_EQ(toAxis(Scale::Linear, -5.0), -5.0);
+    EXPECT_EQ(fromAxis(Scale::Linear, -5.0), -5.0);
+    EXPECT_EQ(defaultRange(Scale::Log10), (Range{-1.0, 1.0}));  // 0.1 to 10
+}
+
+// The tick values of a logarithmic axis showing values `from` to `to`, and the smallest
+// distance between two ticks along the axis.
+std::vector<double> logTicks(double from, double to, int intervals, double* gap = nullptr) {
+    std::vector<double> values;
+    const Range r{std::log10(from), std::log10(to)};
+    for (const AxisTick& tick : axisTicks(r, Scale::Log10, intervals, gap)) {
+        EXPECT_NEAR(tick.position, std::log10(tick.value), 1e-12) << tick.value;
+        EXPECT_TRUE(tick.position >= r.min - 1e-9 && tick.position <= r.max + 1e-9);
+        values.push_back(tick.value);
+    }
+    return values;
+}
+
+TEST(AxisTicks, LogAxesTickEachDecadeWithTwoAndFiveBetweenWhenThereIsRoom) {
+    struct Case {
+        double from;
+        double to;
+        int intervals;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        // Room for 1, 2 and 5 of every decade.
+        {1, 1000, 20, {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}},
+        {0.03, 3, 20, {0.05, 0.1, 0.2, 0.5, 1, 2}},
+        // Only for the decades, then for every fifth.
+        {1, 1000, 4, {1, 10, 100, 1000}},
+        {1e-6, 1e6, 5, {1e-5, 1, 1e5}},
+        // One decade only.
+        {1, 10, 5, {1, 2, 5, 10}},
+        {10, 100, 1, {10, 100}},
+        // Within a decade: evenly spaced values.
+        {2, 8, 6, {2, 3, 4, 5, 6, 7, 8}},
+        {150, 420, 3, {200, 300, 400}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> values = logTicks(c.from, c.to, c.intervals);
+        ASSERT_EQ(values.size(), c.values.size()) << c.from << ".." << c.to;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            EXPECT_NEAR(values[i], c.values[i], 1e-9 * c.values[i]) << c.from << ".." << c.to;
+        }
+    }
+    // The labels' room is checked against the narrowest gap: 1 to 2 on a tick of 1, 2 and 5.
+    double gap = 0;
+    logTicks(1, 1000, 20, &gap);
+    EXPECT_NEAR(gap, std::log10(2.0), 1e-12);
+    logTicks(1, 1000, 4, &gap);
+    EXPECT_DOUBLE_EQ(gap, 1.0);
+    // A linear axis keeps its multiples of the nice step.
+    const std::vector<AxisTick> linear = axisTicks({-0.3, 0.3}, Scale::Linear, 6, &gap);
+    ASSERT_EQ(linear.size(), 7u);
+    EXPECT_DOUBLE_EQ(gap, 0.1);
+    EXPECT_DOUBLE_EQ(linear[1].position, -0.2);
+    EXPECT_DOUBLE_EQ(linear[1].value, -0.2);
+}
+
 TEST(FormatValue, PrintsWithTheAxisFormatOrFallsBackToPlainG) {
     struct Case {
         const char* format;
@@ -80,6 +147,41 @@ TEST(FormatValue, PrintsWithTheAxisFormatOrFallsBackToPlainG) {
         EXPECT_EQ(formatValue(c.format, c.value), c.text) << (c.format ? c.format : "null");
     }
     EXPECT_EQ(formatValue("%.80f", 1.0).size(), 82u);
+}
+
+TEST(FormatNumber, FourSignificantDigitsWithoutExponentBetween1eMinus6And1e9) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.00002028, "0.00002028"},
+        {9.80665, "9.807"},
+        {1234.56, "1234.6"},
+        {123456.7, "123456.7"},  // whole digits are never rounded away
+        {0.25, "0.25"},          // no trailing zeros
+        {-2.5, "-2.5"},
+        {1990.0, "1990"},
+        {9.99996, "10"},  // rounding carries into the next digit
+        {0.0, "0"},
+        {-0.0, "0"},
+        {0.000001, "0.000001"},  // the bounds themselves are written out
+        {1e9, "1000000000"},
+        {2.028e-7, "2.028e-07"},  // beyond them, the exponent
+        {-1.23456e10, "-1.235e+10"},
+        {kNaN, "nan"},
+        {-kInf, "-inf"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatNumber(c.value), c.text) << c.value;
+    }
+}
+
+TEST(FormatNumber, InAnAxisFormatReplacesItsConversion) {
+    EXPECT_EQ(formatNumberAs("%g мс", 1234567.0), "1234567 мс");
+    EXPECT_EQ(formatNumberAs("%.1f%% of %g", 0.5), "0.5");  // not a value format
+    EXPECT_EQ(formatNumberAs("%+08.2f%%", 0.00002028), "0.00002028%");
+    EXPECT_EQ(formatNumberAs(nullptr, 9.80665), "9.807");
 }
 
 TEST(Ranges, UsableOnlyWhenFiniteOrderedAndWithinResolution) {

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/figures.h"
+#include "analysis/rides.h"
+
+namespace trelvo::acceptance {
+
+// Requirements on rides, as a lift's contract or its maker gives them, and the verdicts on
+// rides and recordings measured against them. A requirements file is TOML:
+//
+//   name = "Лифт 1,6 м/с, договор 12"   # optional: the file's name stands in
+//   [maximum]
+//   x_pp_max = 15.0                      # the figure's column in the rides CSV, in its unit
+//   [minimum]
+//   v95 = 1.52
+//
+// Its keys are the measured figures of the table of figures (v_max to sound_eq).
+
+// The limits of one figure: at least one of the two is there.
+struct Limit {
+    const analysis::RideFigure* figure = nullptr;
+    std::optional<double> minimum;
+    std::optional<double> maximum;
+};
+
+struct Requirements {
+    std::string name;
+    std::vector<Limit> limits;  // one per limited figure, in the order of the table of figures
+};
+
+// A requirements file read, or the reason it was refused, as "FILE:LINE: reason".
+struct LoadedRequirements {
+    std::optional<Requirements> requirements;
+    std::string error;
+};
+
+// Reads the requirements file at `path`. Refused: a file that cannot be read, a TOML syntax
+// error, a table or key other than those above, a limit that is not a finite number, a
+// negative limit on a figure that is never negative, a minimum above its maximum, and a file
+// without any limit (line 1 for the last and for a file that cannot be read).
+LoadedRequirements loadRequirements(const std::string& path);
+
+// The same for the text of a file; `path` names it in the reasons and gives the fallback name.
+LoadedRequirements parseRequirements(std::string_view text, const std::string& path);
+
+// The limits on `figure`, or null when it has none.
+const Limit* findLimit(const Requirements& requirements, const analysis::RideFigure& figure);
+
+// A value above the maximum or below the minimum; one exactly at a limit is inside.
+bool outside(const Limit& limit, double value);
+
+// --- Verdicts ---
+
+enum class Verdict {
+    pass,    // every limited figure is there and within its limits
+    fail,    // some figure is outside its limits
+    noData,  // none is outside, but some limited figure is not available
+};
+
+struct RideVerdict {
+    Verdict verdict = Verdict::pass;
+    std::vector<const analysis::RideFigure*> failed;  // outside their limits, in column order
+};
+
+RideVerdict judgeRide(const Requirements& requirements, const analysis::Ride& ride);
+
+// "pass", "fail", "no_data": the rides CSV's words.
+const char* verdictName(Verdict verdict);
+
+// «соответствует», «не соответствует», «нет данных»: the ride tables' words.
+const char* verdictWords(Verdict verdict);
+
+// The names of the failed figures joined by ';', as the rides CSV's `failed` column.
+std::string failedNames(const RideVerdict& verdict);
+
+// A recording meets the requirements when it has a ride up and a ride down and every ride
+// passes.
+struct RecordingVerdict {
+    std::vector<RideVerdict> rides;  // one per ride, in order
+    std::size_t passing = 0;         // the rides that pass
+    bool up = false;                 // a ride went up
+    bool down = false;               // a ride went down
+    bool meets = false;
+};
+
+RecordingVerdict judgeRecording(const Requirements& requirements,
+                                const analysis::RideAnalysis& analysis);
+
+// How many rides pass and whether both directions are there, for a person: «соответствуют
+// K из M; вверх и вниз: есть» (or «нет»).
+std::string ridesPassingText(const RecordingVerdict& verdict);
+
+// The line that sums the verdict up under the requirements' name: «Требования «NAME»:
+// соответствуют K из M; вверх и вниз: есть».
+std::string verdictCountText(const Requirements& requirements, const RecordingVerdict& verdict);
+
+}  // namespace trelvo::acceptance

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "analysis/rides.h"
+
+namespace trelvo::analysis {
+
+// The table of a ride's figures: one row per column of the rides CSV from `ride` on, in the
+// CSV's order. The rides CSV, the ride tables of the panel and of the PDF, the keys of a
+// requirement file and the comparison of rides all read it, so that a figure is named,
+// headed, read and written in one place.
+
+// What a column tells of a ride.
+enum class FigureKind {
+    about,      // which ride it was: its number, start, duration, heights and distance
+    direction,  // up or down: a word, not a number
+    measured,   // a quality figure, v_max to sound_eq: what a requirement file may limit
+};
+
+// How the rides CSV writes a number.
+enum class CsvText {
+    recorded,     // a value the recording holds in single precision: the float's shortest text
+    exact,        // a count or a duration: the double's shortest text
+    significant,  // a computed figure: 6 significant digits (formatFigure)
+};
+
+struct RideFigure {
+    const char* name;    // the rides CSV's column and a requirement file's key, e.g. "v_max"
+    const char* header;  // the heading of the panel's and the PDF's tables, e.g. "Vмакс, м/с"
+    const char* unit;  // the unit of the heading, e.g. "м/с"; empty for the number and direction
+    int decimals;      // digits after the decimal point in a cell of those tables
+    FigureKind kind;
+    CsvText csvText;     // not used for the direction, which the CSV writes as "up" or "down"
+    bool canBeNegative;  // false: no ride ever has a value below 0 (nor may a limit be)
+    // The value in the CSV's unit, empty when not available; the direction is +1 up, -1 down.
+    std::optional<double> (*value)(const Ride& ride);
+    // The CSV's units in one unit of the heading: 1000 for the start, in ms in the CSV and in
+    // seconds in the tables; 1 for every other column.
+    double csvPerShown;
+};
+
+// Every column, in the CSV's order: ride, start_ms, duration_s, direction, start_height_m,
+// end_height_m, distance_m, then v_max to sound_eq.
+std::span<const RideFigure> rideFigures();
+
+// The column of that CSV name, or null.
+const RideFigure* findRideFigure(std::string_view name);
+
+// The value in the unit of the heading (value / csvPerShown).
+std::optional<double> shownValue(const RideFigure& figure, const Ride& ride);
+
+// The cell of the rides CSV: the number as csvText says, "up" or "down" for the direction,
+// empty when the value is not available.
+std::string csvCellText(const RideFigure& figure, const Ride& ride);
+
+// A figure with 6 significant digits (at least 4, as the rides CSV promises) and no exponent.
+std::string formatFigure(double value);
+
+// The shortest text without exponent that reads back as the same value.
+std::string formatExact(float value);
+std::string formatExact(double value);
+
+}  // namespace trelvo::analysis

@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The tab bar of a recording's charts.
+//
+//   ranges      fitting the plots and showing a range in all of them
+//   plot menu   markers, fitting, the spectrum and saving a picture, on a right click
+//   charts      one plot per tab, linked along x, and what is drawn in and under it
+
+#include "ui/graph_panels/chart_tabs.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "series/plot_tabs.h"
+#include "ui/graph_panels/draw_series.h"
+
+namespace trelvo {
+
+bool sharedTimeAxisChecked = false;
+
+// ---- ranges ---------------------------------------------------------------------------------
+
+void refitCharts(ChartsState& charts) {
+    charts.xRange = {};
+    std::fill(std::begin(charts.fitPending), std::end(charts.fitPending), true);
+    forgetRange(charts);
+}
+
+void showRange(ChartsState& charts, const plot::Range& range) {
+    charts.range = range;
+    std::fill(std::begin(charts.rangePending), std::end(charts.rangePending), true);
+}
+
+void forgetRange(ChartsState& charts) {
+    std::fill(std::begin(charts.rangePending), std::end(charts.rangePending), false);
+}
+
+namespace {
+
+// ---- plot menu ------------------------------------------------------------------------------
+
+void drawPlotMenu(const ChartsFrame& f, int tab, const std::vector<int>& visible) {
+    double x = 0;
+    if (plot::IsPlotMenuRequested(&x)) {
+        f.charts.menuX = x;
+        ImGui::OpenPopup("plot_menu");
+    }
+    if (!ImGui::BeginPopup("plot_menu")) {
+        return;
+    }
+    drawMarkerMenuItems(f.measure, f.charts.menuX);
+    if (ImGui::MenuItem("Показать всё")) {
+        f.charts.fitPending[tab] = true;
+    }
+    drawSpectrumMenuItem(f.spectrum, f.measure, f.dataSet, f.set, tab, visible);
+    drawPictureMenuItem(f.picture, f.dataSet, tab, f.chooseSaveFile);
+    ImGui::EndPopup();
+}
+
+// ---- charts ---------------------------------------------------------------------------------
+
+// The plot of chart `t`, its lines linked along x to `link`, then its menu, how saving a
+// picture went and the figures between the markers.
+void drawChart(const ChartsFrame& f, std::size_t t, plot::LinkedRange& link, bool shared) {
+    ChartsState& charts = f.charts;
+    const PlotTabSpec& chart = plotTabs()[t];
+    const int index = static_cast<int>(t);
+    const bool byHeight = f.dataSet.byHeight;
+    plot::SetNextAxisLink(plot::Axis::X1, &link);
+    if (std::exchange(charts.fitPending[t], false)) {
+        plot::SetNextAxesToFit();
+    }
+    const bool showRange = charts.rangePending[t];
+    if (showRange) {
+        plot::SetNextAxisLimits(plot::Axis::X1, charts.range.min, charts.range.max);
+    }
+    capturePictureIfAsked(f.picture, index);
+    std::vector<int> visible;
+    if (!plot::BeginPlot(chart.plotTitle, ImVec2(-1, 0))) {
+        return;
+    }
+    if (showRange) {
+        // The linked range carries the range to the other tabs, but for those that fit
+        // themselves to their lines when next shown.
+        for (std::size_t o = 0; o < kChartTabs; ++o) {
+            charts.rangePending[o] = charts.rangePending[o] && charts.fitPending[o];
+        }
+        charts.rangePending[t] = false;
+    }
+    plot::SetupAxisFormat(plot::Axis::X1, byHeight ? "%g метры" : "%g мс");
+    plot::SetupAxisFormat(plot::Axis::Y1, chart.yFormat);
+    plot::SetAxes(plot::Axis::X1, plot::Axis::Y1);
+    setupMarkers(f.measure);
+    if (f.rides != nullptr && !byHeight) {
+        setupRideBands(*f.rides, f.rideSection);
+    }
+    for (std::size_t i = 0; i < chart.lines.size(); ++i) {
+        const PlotLineSpec& line = chart.lines[i];
+        if (!plot::IsLineHidden(line.label)) {
+            visible.push_back(static_cast<int>(i));
+        }
+        plot::SetNextLineDataId(f.build * seriesCount + static_cast<unsigned>(line.series));
+        plot::SetNextLineUnit(line.unit);
+        drawSeries(f.set, line.series, line.label, toImVec4(line.colour));
+    }
+    plot::EndPlot();
+    if (shared) {
+        charts.xRange = f.sharedTime;
+    }
+    drawPlotMenu(f, index, visible);
+    drawPictureOutcome(f.picture);
+    drawFigures(f.measure, f.set, f.build, index, visible, byHeight);
+}
+
+}  // namespace
+
+void drawCharts(const ChartsFrame& f) {
+    if (!ImGui::BeginTabBar("Tabs")) {
+        return;
+    }
+    const bool shared = sharedTimeAxisChecked && !f.dataSet.byHeight && !f.charts.byHeight;
+    plot::LinkedRange& link = shared ? f.sharedTime : f.charts.xRange;
+    const std::vector<PlotTabSpec>& tabs = plotTabs();
+    IM_ASSERT(tabs.size() == kChartTabs);
+    for (std::size_t t = 0; t < tabs.size(); ++t) {
+        if (ImGui::BeginTabItem(tabs[t].tabLabel)) {
+            drawChart(f, t, link, shared);
+            ImGui::EndTabItem();
+        }
+    }
+    ImGui::EndTabBar();
+}
+
+}  // namespace trelvo

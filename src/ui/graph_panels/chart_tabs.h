@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "datasets/dataset.h"
+#include "series/plot_series.h"
+#include "ui/graph_panels/measuring.h"
+#include "ui/graph_panels/pictures.h"
+#include "ui/graph_panels/ride_section.h"
+#include "ui/graph_panels/spectrum_window.h"
+#include "ui/plot/axis.h"
+#include "ui/plot/plot.h"
+
+namespace trelvo {
+
+// Whether the x ranges of every open recording shown by time are linked: the check mark of
+// the menu item «Общая ось времени». Process-wide, false at start.
+extern bool sharedTimeAxisChecked;
+
+// The number of tabs in a panel's tab bar of charts.
+inline constexpr std::size_t kChartTabs = 4;
+
+// What the tab bar of charts keeps: the x range the plots share, and what each plot is still
+// to do when it is next shown.
+struct ChartsState {
+    bool axisKnown = false;
+    bool byHeight = false;               // the axis the panel's state was made for
+    plot::LinkedRange xRange;            // the plots' x range
+    bool fitPending[kChartTabs] = {};    // tabs that fit their plot when next shown
+    bool rangePending[kChartTabs] = {};  // tabs that are still to show `range`
+    plot::Range range;                   // along x, asked for by showRange
+    double menuX = 0;                    // where the plot's menu was asked for
+};
+
+// Every plot fits its lines afresh when next shown, and shows no range asked for before.
+void refitCharts(ChartsState& charts);
+
+// Every plot shows `range` along x when next shown.
+void showRange(ChartsState& charts, const plot::Range& range);
+
+// Forgets the range asked for by showRange in the plots that have not shown it yet.
+void forgetRange(ChartsState& charts);
+
+// What one frame of a panel's charts is drawn from, and the states of the features drawn in
+// and under the plots.
+struct ChartsFrame {
+    const DataSet& dataSet;
+    const SeriesSet& set;
+    std::uint64_t build;  // SeriesCache::buildOf the set
+    ChartsState& charts;
+    MeasureState& measure;
+    SpectrumState& spectrum;
+    PictureState& picture;
+    const RideTable* rides;  // null while it is being made
+    const RideSectionState& rideSection;
+    plot::LinkedRange& sharedTime;  // the x range shared by time while sharedTimeAxisChecked
+    const SaveFileChooser& chooseSaveFile;
+};
+
+// The tab bar "Tabs" with one tab per chart of plotTabs(): the plots linked along x, with the
+// markers, the rides' bands (by time), the plot menu on a right click, and the figures
+// between the markers under the plot.
+void drawCharts(const ChartsFrame& frame);
+
+}  // namespace trelvo

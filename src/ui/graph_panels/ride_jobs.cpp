@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/graph_panels/ride_jobs.h"
+
+#include <cmath>
+#include <span>
+#include <utility>
+
+#include "analysis/ride_table.h"
+
+namespace trelvo {
+
+RideTable makeRideTable(const analysis::RideInput& input, const RideAnalyser& analyse) {
+    RideTable table;
+    table.analysis = analyse(input);
+    table.countText = analysis::rideCountText(table.analysis);
+    const std::span<const analysis::RideColumn> columns = analysis::rideColumns();
+    table.cells.reserve(table.analysis.rides.size() * columns.size());
+    table.windows.reserve(table.analysis.rides.size());
+    const auto at = [](const std::vector<float>& values, std::size_t i) {
+        return i < values.size() ? static_cast<double>(values[i]) : 0.0;
+    };
+    for (const analysis::Ride& ride : table.analysis.rides) {
+        for (const analysis::RideColumn& column : columns) {
+            table.cells.push_back(analysis::rideCellText(column, ride));
+        }
+        if (ride.cut) {
+            table.cells[table.cells.size() - columns.size()] += "*";  // the number
+            table.anyCut = true;
+        }
+        RideTable::Window w;
+        w.timeFrom = at(input.time, ride.first);
+        w.timeTo = at(input.time, ride.last);
+        w.heightMin = w.heightMax = at(input.height, ride.first);
+        for (std::size_t i = ride.first; i <= ride.last && i < input.height.size(); ++i) {
+            w.heightMin = std::fmin(w.heightMin, input.height[i]);
+            w.heightMax = std::fmax(w.heightMax, input.height[i]);
+        }
+        w.label = std::to_string(ride.number);
+        table.windows.push_back(std::move(w));
+    }
+    return table;
+}
+
+}  // namespace trelvo

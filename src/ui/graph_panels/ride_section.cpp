@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The ride section of a recording's panel and the rides' bands in its plots.
+//
+//   bands     each ride's window in the plots by time
+//   columns   the table's columns and the text of a cell
+//   section   the count line and the table; a row click shows its ride
+
+#include "ui/graph_panels/ride_section.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "analysis/ride_table.h"
+#include "ui/plot/plot.h"
+
+namespace trelvo {
+
+namespace {
+
+// The rides' windows in the time plots: faint, the one chosen in the table a little less so.
+const ImVec4 kRideBand(0.35f, 0.65f, 1.0f, 0.10f);
+const ImVec4 kChosenRideBand(0.35f, 0.65f, 1.0f, 0.22f);
+
+// The ride table shows this many rows at most and scrolls the rest.
+constexpr int kRideRowsShown = 8;
+
+// ---- columns --------------------------------------------------------------------------------
+// One per figure of analysis::rideColumns(), the ride's number first and frozen. A column of
+// the panel's own goes before or after them in setupColumns and drawRow alike; drawCell is
+// where a cell takes a colour or answers a click.
+
+int columnCount() { return static_cast<int>(analysis::rideColumns().size()); }
+
+void setupColumns() {
+    ImGui::TableSetupScrollFreeze(1, 1);
+    for (const analysis::RideColumn& column : analysis::rideColumns()) {
+        ImGui::TableSetupColumn(column.header);
+    }
+    ImGui::TableHeadersRow();
+}
+
+// The text of ride `row` in figure column `column` (an index into analysis::rideColumns()).
+const std::string& cellText(const RideTable& rides, int row, std::size_t column) {
+    return rides.cells[static_cast<std::size_t>(row) * analysis::rideColumns().size() + column];
+}
+
+// The cell of ride `row` in figure column `column`, the number aside.
+void drawCell(const RideTable& rides, int row, std::size_t column) {
+    ImGui::TextUnformatted(cellText(rides, row, column).c_str());
+}
+
+// ---- section --------------------------------------------------------------------------------
+
+// Ride `r`'s window along the x axis, for the plots to show.
+plot::Range windowOf(const RideTable& rides, int r, bool byHeight) {
+    const RideTable::Window& w = rides.windows[static_cast<std::size_t>(r)];
+    double from = byHeight ? w.heightMin : w.timeFrom;
+    double to = byHeight ? w.heightMax : w.timeTo;
+    if (from > to) {
+        std::swap(from, to);
+    }
+    if (!(to - from > 1e-6 * std::fmax(1.0, std::fabs(from)))) {
+        // A window without extent on this axis (a cab that hardly moved): half a unit
+        // either side, so that the plots still go there.
+        from -= 0.5;
+        to += 0.5;
+    }
+    return {from, to};
+}
+
+// One ride's row: its number, which chooses the ride when clicked, then its figures.
+void drawRow(RideSectionState& state, const RideTable& rides, int row, bool byHeight,
+             std::optional<plot::Range>& chosen) {
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    ImGui::PushID(row);
+    const float numberLeft = ImGui::GetCursorScreenPos().x;
+    const float numberRight = numberLeft + ImGui::GetContentRegionAvail().x;
+    if (ImGui::Selectable(cellText(rides, row, 0).c_str(), state.selected == row,
+                          ImGuiSelectableFlags_SpanAllColumns)) {
+        state.selected = row;
+        chosen = windowOf(rides, row, byHeight);
+    }
+    // The row's selectable spans every column: the tooltip is the number's alone.
+    const float mouseX = ImGui::GetIO().MousePos.x;
+    if (rides.analysis.rides[static_cast<std::size_t>(row)].cut && ImGui::IsItemHovered() &&
+        mouseX >= numberLeft && mouseX < numberRight) {
+        ImGui::SetTooltip("Поездка обрезана началом или концом записи: показатели неточны");
+    }
+    ImGui::PopID();
+    for (std::size_t c = 1; c < analysis::rideColumns().size(); ++c) {
+        if (ImGui::TableNextColumn()) {  // false when scrolled out of view
+            drawCell(rides, row, c);
+        }
+    }
+}
+
+}  // namespace
+
+void setupRideBands(const RideTable& rides, const RideSectionState& state) {
+    for (std::size_t r = 0; r < rides.windows.size(); ++r) {
+        const RideTable::Window& w = rides.windows[r];
+        const bool chosen = static_cast<int>(r) == state.selected;
+        plot::SetupBand(w.timeFrom, w.timeTo, chosen ? kChosenRideBand : kRideBand,
+                        w.label.c_str());
+    }
+}
+
+std::optional<plot::Range> drawRideSection(RideSectionState& state, const RideTable* rides,
+                                           bool byHeight) {
+    if (!ImGui::CollapsingHeader("Качество поездок")) {
+        return std::nullopt;
+    }
+    if (rides == nullptr) {
+        ImGui::TextUnformatted("Расчёт…");
+        return std::nullopt;
+    }
+    ImGui::TextUnformatted(rides->countText.c_str());
+    const int rows = static_cast<int>(rides->windows.size());
+    if (rows == 0) {
+        return std::nullopt;
+    }
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float rowHeight = ImGui::GetTextLineHeight() + 2 * style.CellPadding.y;
+    const float height = rowHeight * static_cast<float>(std::min(rows, kRideRowsShown) + 1) +
+                         style.ScrollbarSize + 2 * style.CellPadding.y;
+    const ImGuiTableFlags flags = ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY |
+                                  ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg |
+                                  ImGuiTableFlags_SizingFixedFit;
+    if (!ImGui::BeginTable("rides", columnCount(), flags, ImVec2(0, height))) {
+        return std::nullopt;
+    }
+    setupColumns();
+    std::optional<plot::Range> chosen;
+    ImGuiListClipper clipper;
+    clipper.Begin(rows);
+    while (clipper.Step()) {
+        for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r) {
+            drawRow(state, *rides, r, byHeight, chosen);
+        }
+    }
+    ImGui::EndTable();
+    if (rides->anyCut) {
+        ImGui::TextUnformatted(kCutRideNote);
+    }
+    return chosen;
+}
+
+}  // namespace trelvo

@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Each open recording's series, panel state and ride table, by list position.
+
+#include "ui/graph_panels/series_cache.h"
+
+#include <exception>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace trelvo {
+
+struct SeriesCache::Entry {
+    const Sample* decoded = nullptr;
+    const Sample* motion = nullptr;
+    std::size_t decodedSize = 0;
+    std::size_t motionSize = 0;
+    bool byHeight = false;
+    bool zeroAxes = false;
+    std::uint64_t build = 0;
+    SeriesSet set;
+
+    bool matches(const DataSet& d) const {
+        return decoded == d.decodedSamples.data() && motion == d.motionSamples.data() &&
+               decodedSize == d.decodedSamples.size() && motionSize == d.motionSamples.size() &&
+               byHeight == d.byHeight && zeroAxes == d.zeroAxes;
+    }
+};
+
+// A panel's state and its ride table, made for the samples at `ridesSamples` (their storage
+// and count).
+struct SeriesCache::Panel {
+    PanelState state;
+    std::shared_ptr<const RideJob> rides;
+    const Sample* ridesSamples = nullptr;
+    std::size_t ridesSize = 0;
+};
+
+SeriesCache::SeriesCache(RideAnalyser analyse) : analyse_(std::move(analyse)) {}
+
+SeriesCache::~SeriesCache() { waitForRides(); }
+
+const SeriesSet& SeriesCache::seriesFor(const DataSetList& list, std::size_t position) {
+    if (entries_.size() < list.size()) {
+        entries_.resize(list.size());
+    }
+    std::unique_ptr<Entry>& entry = entries_[position];
+    const DataSet& dataSet = list[position];
+    if (!entry || !entry->matches(dataSet)) {
+        // A recording's samples never change once it is open, so its storage and its two
+        // options tell whether the series built last are still those of this frame.
+        static std::uint64_t builds = 0;
+        entry = std::make_unique<Entry>(Entry{.build = ++builds, .set = buildSeries(dataSet)});
+        entry->decoded = dataSet.decodedSamples.data();
+        entry->motion = dataSet.motionSamples.data();
+        entry->decodedSize = dataSet.decodedSamples.size();
+        entry->motionSize = dataSet.motionSamples.size();
+        entry->byHeight = dataSet.byHeight;
+        entry->zeroAxes = dataSet.zeroAxes;
+    }
+    return entry->set;
+}
+
+std::uint64_t SeriesCache::buildOf(std::size_t position) const {
+    return position < entries_.size() && entries_[position] ? entries_[position]->build : 0;
+}
+
+void SeriesCache::erase(std::size_t position) {
+    if (position < entries_.size()) {
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
+    }
+    if (position < panels_.size()) {
+        panels_.erase(panels_.begin() + static_cast<std::ptrdiff_t>(position));
+    }
+}
+
+PanelState& SeriesCache::panelFor(std::size_t position) {
+    if (panels_.size() <= position) {
+        panels_.resize(position + 1);
+    }
+    if (!panels_[position]) {
+        panels_[position] = std::make_unique<Panel>();
+    }
+    return panels_[position]->state;
+}
+
+const RideTable* SeriesCache::ridesFor(const DataSetList& list, std::size_t position) {
+    panelFor(position);
+    Panel& panel = *panels_[position];
+    const std::vector<Sample>& samples = list[position].decodedSamples;
+    if (!panel.rides || panel.ridesSamples != samples.data() || panel.ridesSize != samples.size()) {
+        // Workers that are done go first, so that the list stays short.
+        std::erase_if(workers_, [](Worker& w) {
+            if (!w.job->done.load(std::memory_order_acquire)) {
+                return false;
+            }
+            w.thread.join();
+            return true;
+        });
+        auto job = std::make_shared<RideJob>();
+        panel.rides = job;
+        panel.ridesSamples = samples.data();
+        panel.ridesSize = samples.size();
+        panel.state.rides = {};
+        forgetRange(panel.state.charts);
+        ++rideTablesStarted_;
+        // The worker shares the job, which holds its input: the recording may close before
+        // it is done.
+        job->input = analysis::rideInputOf(samples);
+        auto work = [job, analyse = analyse_] {
+            try {
+                job->table = makeRideTable(job->input, analyse);
+            } catch (const std::exception& e) {
+                job->table = RideTable{};
+                job->table.countText = std::string("Поездки не рассчитаны: ") + e.what();
+            }
+            job->input = {};
+            job->done.store(true, std::memory_order_release);
+        };
+        workers_.reserve(workers_.size() + 1);  // no throw once the thread runs
+        try {
+            workers_.push_back({std::thread(work), job});
+        } catch (const std::system_error&) {
+            work();  // no thread to be had: made here, once
+        }
+    }
+    return panel.rides->done.load(std::memory_order_acquire) ? &panel.rides->table : nullptr;
+}
+
+void SeriesCache::waitForRides() {
+    for (Worker& w : workers_) {
+        w.thread.join();
+    }
+    workers_.clear();
+}
+
+}  // namespace trelvo

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "analysis/rides.h"
+#include "datasets/dataset.h"
+#include "series/plot_series.h"
+#include "ui/graph_panels/panel_state.h"
+#include "ui/graph_panels/ride_jobs.h"
+#include "ui/plot/plot.h"
+
+namespace trelvo {
+
+// Keeps each open recording's SeriesSet between frames, so that a frame only rebuilds the
+// series of a recording whose samples or options changed, and the panel's own state. One
+// entry per position of the list, closed together with its recording.
+class SeriesCache {
+public:
+    explicit SeriesCache(RideAnalyser analyse = analysis::analyseRides);
+    // Waits for the ride tables still being made.
+    ~SeriesCache();
+    SeriesCache(const SeriesCache&) = delete;
+    SeriesCache& operator=(const SeriesCache&) = delete;
+
+    // The series that buildSeries would give for the recording at `position` now.
+    const SeriesSet& seriesFor(const DataSetList& list, std::size_t position);
+    // A number that changes whenever the series at `position` were built anew, and is never
+    // given to other series: what the plots need to reuse their work from the last frame.
+    std::uint64_t buildOf(std::size_t position) const;
+    // The recording at `position` was closed: later entries move down one position.
+    void erase(std::size_t position);
+
+    // The panel state of the recording at `position`.
+    PanelState& panelFor(std::size_t position);
+    // The ride table of the recording at `position`, or null while it is being made. The
+    // first call for a recording starts making it on a worker thread, from a copy of the
+    // samples, so that closing the recording meanwhile is safe; its table is then dropped.
+    const RideTable* ridesFor(const DataSetList& list, std::size_t position);
+    // How many ride tables were started.
+    int rideTablesStarted() const { return rideTablesStarted_; }
+    // Waits until every ride table started is made.
+    void waitForRides();
+
+    // The x range that the recordings shown by time share while sharedTimeAxisChecked.
+    plot::LinkedRange& sharedTimeRange() { return sharedTimeRange_; }
+
+private:
+    struct Entry;
+    struct Panel;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::unique_ptr<Panel>> panels_;
+    plot::LinkedRange sharedTimeRange_;
+
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<const RideJob> job;
+    };
+    RideAnalyser analyse_;
+    std::vector<Worker> workers_;
+    int rideTablesStarted_ = 0;
+};
+
+}  // namespace trelvo

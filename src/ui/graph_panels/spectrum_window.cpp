@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The spectrum window: the amplitude spectra of the visible lines between the markers.
+
+#include "ui/graph_panels/spectrum_window.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "analysis/filters.h"
+#include "series/plot_tabs.h"
+#include "ui/graph_panels/draw_series.h"
+#include "ui/plot/axis.h"
+#include "ui/plot/plot.h"
+
+namespace trelvo {
+
+namespace {
+
+// The spectra of the visible lines of `tab` from marker to marker, in time order.
+void computeSpectra(SpectrumState& state, const double (&markers)[2], const DataSet& dataSet,
+                    const SeriesSet& set, int tab, const std::vector<int>& visible) {
+    static std::uint64_t builds = 0;
+    const PlotTabSpec& chart = plotTabs()[static_cast<std::size_t>(tab)];
+    const double low = std::fmin(markers[0], markers[1]);
+    const double high = std::fmax(markers[0], markers[1]);
+    state.lines.clear();
+    std::vector<float> values;
+    for (const int i : visible) {
+        const PlotLineSpec& line = chart.lines[static_cast<std::size_t>(i)];
+        const PlotSeries& series = set[static_cast<std::size_t>(line.series)];
+        values.clear();
+        for (int k = 0; k < series.size(); ++k) {
+            const SeriesPoint& p = series.inTimeOrder(k);
+            if (p.position >= low && p.position <= high) {
+                values.push_back(p.value);
+            }
+        }
+        state.lines.push_back({line.label, line.unit, toImVec4(line.colour),
+                               analysis::amplitudeSpectrum(values, analysis::samplePeriod)});
+    }
+    state.open = true;
+    state.title = "Спектр - " + dataSet.fileName + " - " + chart.plotTitle;
+    state.format = chart.yFormat;
+    state.build = ++builds;
+}
+
+}  // namespace
+
+void drawSpectrumMenuItem(SpectrumState& state, const MeasureState& measure, const DataSet& dataSet,
+                          const SeriesSet& set, int tab, const std::vector<int>& visible) {
+    if (ImGui::MenuItem("Спектр между маркерами", nullptr, false,
+                        !dataSet.byHeight && bothMarkers(measure))) {
+        computeSpectra(state, measure.markers, dataSet, set, tab, visible);
+    }
+}
+
+void drawSpectrumWindow(SpectrumState& state, const void* identity) {
+    if (!state.open) {
+        return;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "###spectrum%p", identity);
+    ImGui::SetNextWindowSize(ImVec2(640, 440), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin((state.title + name).c_str(), &state.open)) {
+        const float listHeight =
+            ImGui::GetTextLineHeightWithSpacing() * static_cast<float>(state.lines.size() + 1);
+        if (plot::BeginPlot("##spectrum", ImVec2(-1, -listHeight))) {
+            plot::SetupAxisFormat(plot::Axis::X1, "%g Гц");
+            plot::SetupAxisFormat(plot::Axis::Y1, state.format.c_str());
+            plot::SetAxes(plot::Axis::X1, plot::Axis::Y1);
+            for (std::size_t i = 0; i < state.lines.size(); ++i) {
+                const SpectrumLine& line = state.lines[i];
+                plot::SetNextLineStyle(line.colour, 2.0f);
+                plot::SetNextLineDataId(state.build * 8 + i + 1);
+                plot::PlotLine(line.label, line.spectrum.frequencies.data(),
+                               line.spectrum.amplitudes.data(),
+                               static_cast<int>(line.spectrum.frequencies.size()));
+            }
+            plot::EndPlot();
+        }
+        for (const SpectrumLine& line : state.lines) {
+            ImGui::Text("%s: пик %.3g Гц, %s %s", line.label, line.spectrum.peakFrequency,
+                        plot::formatNumber(line.spectrum.peakAmplitude).c_str(), line.unit);
+        }
+    }
+    ImGui::End();
+}
+
+}  // namespace trelvo

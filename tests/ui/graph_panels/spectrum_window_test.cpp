@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/graph_panels/graph_panel_fixture.h"
+
+#include <cmath>
+
+namespace trelvo::test {
+namespace {
+
+struct SpectrumWindow : ChartPanel {};
+
+TEST_F(SpectrumWindow, TheSpectrumBetweenTheMarkersFindsTheVibration) {
+    // 20 s of a 5.3 Hz vibration of amplitude 0.12 on «Ускорение X», samples 10 ms apart.
+    DataSet ride = makeRecording(2000);
+    for (std::size_t i = 0; i < ride.motionSamples.size(); ++i) {
+        ride.motionSamples[i][Sample::filteredAccelX] =
+            static_cast<float>(0.3 + 0.12 * std::sin(2 * 3.14159265358979 * 5.3 * i * 0.01));
+    }
+    list.push_back(std::move(ride));
+    frame();
+    frame();
+    menu(0, 0, 1000.0, "Маркер A");
+    menu(0, 0, 9000.0, "Маркер B");
+    menu(0, 0, 5000.0, "Спектр между маркерами");
+    const PanelState& state = cache.panelFor(0);
+    ASSERT_TRUE(state.spectrum.open);
+    ASSERT_EQ(state.spectrum.lines.size(), 5u);
+    EXPECT_STREQ(state.spectrum.lines[0].label, "Ускорение X");
+    EXPECT_NEAR(state.spectrum.lines[0].spectrum.peakFrequency, 5.3, 0.1);
+    EXPECT_NEAR(state.spectrum.lines[0].spectrum.peakAmplitude, 0.12, 0.12 * 0.02);
+    EXPECT_NEAR(state.spectrum.lines[0].spectrum.frequencies.back(), 50.0, 1e-3);
+    EXPECT_EQ(count("Спектр - TEST.DAT - Акселерация"), 1u);
+    EXPECT_EQ(count("Ускорение X: пик 5.3 Гц"), 1u);
+
+    // By height there is no sample period to speak of: the item is disabled.
+    press(0, "Данные по ВЫСОТЕ");
+    frame();
+    EXPECT_FALSE(state.spectrum.open);
+    menu(0, 0, 120.0, "Маркер A");
+    menu(0, 0, 130.0, "Маркер B");
+    const float y = plotOf(0, 0).plotArea.GetCenter().y;
+    gui->click(
+        ImVec2(pixelOf(0, 0, 125.0), y), [this] { draw(); }, 1);
+    frame();
+    const ImVec2 item = centreOf("Спектр между маркерами");
+    gui->click(item, [this] { draw(); });
+    EXPECT_FALSE(state.spectrum.open);
+    EXPECT_EQ(count("Спектр между маркерами"), 1u) << "a click on the disabled item keeps the menu";
+}
+
+}  // namespace
+}  // namespace trelvo::test
