@@ -10,7 +10,7 @@ packages=(
   libglfw3-dev libimgui-dev libstb-dev libgl-dev
   nlohmann-json3-dev libsimdjson-dev
   libgtk-3-dev libfontconfig-dev fonts-dejavu-core
-  libcairo2-dev libpango1.0-dev libfftw3-dev
+  libcairo2-dev libpango1.0-dev libfftw3-dev libtomlplusplus-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick libx11-dev
   poppler-utils xdg-utils desktop-file-utils librsvg2-bin x11-xserver-utils

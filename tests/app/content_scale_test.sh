@@ -37,7 +37,7 @@ SESSION
 chmod +x "$work/session.sh"
 # -noreset: the server would otherwise reset when its last client leaves, losing the
 # resources between xrdb and trelvo.
-GSETTINGS_BACKEND=memory xvfb-run -a -s "-noreset -screen 0 1600x900x24" \
+XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" GSETTINGS_BACKEND=memory xvfb-run -a -s "-noreset -screen 0 1600x900x24" \
   "$work/session.sh" "$trelvo" "$x11_close" "$work" "$artifacts" || fail "the session failed"
 cp "$work/scale2.png" "$artifacts/content_scale-2.png"
 
