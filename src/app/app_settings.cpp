@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/app_settings.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ui/graph_panels/chart_tabs.h"
 
 namespace trelvo {
@@ -12,8 +15,17 @@ constexpr WindowSize kDefaultSize{1280, 720};
 
 }  // namespace
 
-WindowSize initialWindowSize(WindowSize remembered) {
-    return remembered.width > 0 && remembered.height > 0 ? remembered : kDefaultSize;
+WindowSize initialWindowSize(WindowSize remembered, float contentScale, WindowSize workArea) {
+    WindowSize size = remembered;
+    if (size.width <= 0 || size.height <= 0) {
+        const float scale = contentScale > 0.0f ? contentScale : 1.0f;
+        size = {static_cast<int>(std::lround(static_cast<float>(kDefaultSize.width) * scale)),
+                static_cast<int>(std::lround(static_cast<float>(kDefaultSize.height) * scale))};
+    }
+    const auto limited = [](int side, int area) {
+        return area > 0 ? std::min(side, area * 9 / 10) : side;
+    };
+    return {limited(size.width, workArea.width), limited(size.height, workArea.height)};
 }
 
 void applySettings(const Settings& settings, DeviceTabState& deviceTab) {

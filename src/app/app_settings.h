@@ -14,8 +14,9 @@ struct WindowSize {
 };
 
 // The window's size at start: the size `remembered` from the last run when it is known,
-// otherwise 1280 x 720.
-WindowSize initialWindowSize(WindowSize remembered);
+// otherwise 1280 x 720 times the screen's `contentScale`; either way no more than 90 % of the
+// monitor's `workArea` on each side (where that is known).
+WindowSize initialWindowSize(WindowSize remembered, float contentScale, WindowSize workArea);
 
 // Puts the remembered choices into effect: the check mark of «Общая ось времени» and where
 // the folder dialog opens.

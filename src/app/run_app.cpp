@@ -117,7 +117,16 @@ GLFWwindow* startWindow(const char* title, WindowSize remembered) {
     if (!glfwInit()) {
         return nullptr;
     }
-    const WindowSize size = initialWindowSize(remembered);
+    WindowSize workArea;
+    float scale = 1.0f;
+    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor(); monitor != nullptr) {
+        int x = 0;
+        int y = 0;
+        glfwGetMonitorWorkarea(monitor, &x, &y, &workArea.width, &workArea.height);
+        float scaleY = 1.0f;
+        glfwGetMonitorContentScale(monitor, &scale, &scaleY);
+    }
+    const WindowSize size = initialWindowSize(remembered, scale, workArea);
     GLFWwindow* window = glfwCreateWindow(size.width, size.height, title, nullptr, nullptr);
     if (window == nullptr) {
         glfwTerminate();

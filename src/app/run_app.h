@@ -19,11 +19,11 @@ std::string uiFontPath();
 void reportGlfwError(int error, const char* description);
 
 // Starts GLFW and opens a window titled `title` (of the size initialWindowSize gives for
-// `remembered`) with the GUI on it: the GUI and plotting contexts, the dark style, keyboard
-// and gamepad navigation, the GLFW and OpenGL 2 backends and the UI font, sized for the
-// window's content scale. The GUI library keeps its layout in guiLayoutFilePath(), or
-// nowhere when that folder cannot be made. Returns null, with GLFW released, when GLFW or the
-// window cannot be started.
+// `remembered` on the primary monitor) with the GUI on it: the GUI and plotting contexts, the dark
+// style, keyboard and gamepad navigation, the GLFW and OpenGL 2 backends and the UI font, sized for
+// the window's content scale. The GUI library keeps its layout in guiLayoutFilePath(), or nowhere
+// when that folder cannot be made. Returns null, with GLFW released, when GLFW or the window cannot
+// be started.
 GLFWwindow* startWindow(const char* title, WindowSize remembered = {});
 
 // The start of a frame: the backends' new frames, then the GUI's.

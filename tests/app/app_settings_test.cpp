@@ -8,10 +8,28 @@
 namespace trelvo {
 namespace {
 
-TEST(AppSettings, TheWindowOpensAtItsRememberedSizeOrAt1280By720) {
-    EXPECT_EQ(initialWindowSize({}), (WindowSize{1280, 720}));
-    EXPECT_EQ(initialWindowSize({1000, 600}), (WindowSize{1000, 600}));
-    EXPECT_EQ(initialWindowSize({1000, 0}), (WindowSize{1280, 720})) << "half a size is none";
+TEST(AppSettings, TheWindowOpensAtItsRememberedSizeOr1280By720ScaledWithin90PercentOfTheScreen) {
+    struct Case {
+        WindowSize remembered;
+        float scale;
+        WindowSize workArea;
+        WindowSize size;
+    };
+    const Case cases[] = {
+        {{}, 1.0f, {1920, 1080}, {1280, 720}},
+        {{}, 1.5f, {3000, 2000}, {1920, 1080}},
+        {{}, 2.0f, {1600, 900}, {1440, 810}},  // 2560 x 1440 would not fit
+        {{}, 1.25f, {1366, 768}, {1229, 691}},
+        {{}, 1.0f, {}, {1280, 720}},  // no monitor known
+        {{}, 0.0f, {1920, 1080}, {1280, 720}},
+        {{1000, 600}, 2.0f, {3000, 2000}, {1000, 600}},   // remembered, not scaled again
+        {{2500, 1400}, 1.0f, {1920, 1080}, {1728, 972}},  // from a larger screen
+        {{1000, 0}, 1.0f, {1920, 1080}, {1280, 720}},     // half a size is none
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(initialWindowSize(c.remembered, c.scale, c.workArea), c.size)
+            << c.remembered.width << "x" << c.remembered.height << " at " << c.scale;
+    }
 }
 
 TEST(AppSettings, TheChoicesOfARunAreWhatTheNextRunStartsWith) {
