@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The ride analysis against what opening a recording costs anyway, and the rides format of
-// trelvo-export over many recordings with one worker against one per core.
+// The ride analysis against what opening a recording costs anyway and alone, one ride's signals
+// and the filtering they are cut from, and the rides format of trelvo-export over many
+// recordings with one worker against one per core.
 //
-// Both use the sample recordings of elevator round trips that the build also writes.
+// All use the sample recordings of elevator round trips that the build also writes.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "analysis/ride_signals.h"
 #include "analysis/rides.h"
 #include "device/decode.h"
 #include "device/motion.h"
@@ -96,6 +98,69 @@ void BM_RidesOfAMillionSamplesAgainstOpening(benchmark::State& state) {
     state.counters["rides"] = static_cast<double>(rides);
 }
 BENCHMARK(BM_RidesOfAMillionSamplesAgainstOpening)->Unit(benchmark::kMillisecond);
+
+// The ride analysis alone of a 1,000,000-sample recording whose input is made already.
+void BM_AnalyseRidesOfAMillionSamples(benchmark::State& state) {
+    static const std::string path = sampleRecording("million-only.DAT", 7, 1'000'000);
+    static const trelvo::analysis::RideInput input =
+        trelvo::analysis::rideInputOf(trelvo::decodeFile(path));
+    double analysing = 0.0;
+    for (auto _ : state) {
+        const double start = threadMilliseconds();
+        const auto analysis = trelvo::analysis::analyseRides(input);
+        benchmark::DoNotOptimize(analysis.rides.data());
+        analysing += threadMilliseconds() - start;
+    }
+    state.counters["rides_ms"] = analysing / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AnalyseRidesOfAMillionSamples)->Unit(benchmark::kMillisecond);
+
+// A 6,000-sample recording (a minute) as a panel holds it: its ride input and its filtered
+// signals, made once, and its longest ride.
+struct MinuteRecording {
+    trelvo::analysis::RideInput input;
+    trelvo::analysis::FilteredRecording filtered;
+    trelvo::analysis::Ride longest;
+};
+
+const MinuteRecording& minuteRecording() {
+    static const MinuteRecording recording = [] {
+        MinuteRecording r;
+        r.input = trelvo::analysis::rideInputOf(
+            trelvo::decodeFile(sampleRecording("minute.DAT", 3, 6'000)));
+        r.filtered = trelvo::analysis::filterRecording(r.input);
+        const auto rides = trelvo::analysis::analyseRidesWith(r.input, r.filtered).rides;
+        if (rides.empty()) throw std::runtime_error("no rides in the minute");
+        r.longest = *std::max_element(rides.begin(), rides.end(), [](const auto& a, const auto& b) {
+            return a.last - a.first < b.last - b.first;
+        });
+        return r;
+    }();
+    return recording;
+}
+
+// The signals of the longest ride of a 6,000-sample recording, cut from its filtered signals.
+void BM_SignalsOfOneRide(benchmark::State& state) {
+    const MinuteRecording& r = minuteRecording();
+    for (auto _ : state) {
+        const trelvo::analysis::RideSignals signals =
+            trelvo::analysis::rideSignals(r.filtered, r.longest);
+        benchmark::DoNotOptimize(signals.wkZ.data());
+    }
+    state.counters["ride_samples"] = static_cast<double>(r.longest.last - r.longest.first + 1);
+}
+BENCHMARK(BM_SignalsOfOneRide)->Unit(benchmark::kMicrosecond);
+
+// Filtering that recording once, which the signals of all its rides are cut from.
+void BM_FilteringAMinute(benchmark::State& state) {
+    const MinuteRecording& r = minuteRecording();
+    for (auto _ : state) {
+        const trelvo::analysis::FilteredRecording filtered =
+            trelvo::analysis::filterRecording(r.input);
+        benchmark::DoNotOptimize(filtered.accelZ10.data());
+    }
+}
+BENCHMARK(BM_FilteringAMinute)->Unit(benchmark::kMicrosecond);
 
 // A stream that throws its characters away.
 class Discard : public std::streambuf {

@@ -180,7 +180,8 @@ void BM_EmptyFrame(benchmark::State& state) { emptyFrame(state); }
 
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 void byTime(benchmark::internal::Benchmark* b) {
-    b->ArgName("points")->Arg(50000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+    b->ArgName("points")->Arg(5000)->Arg(50000)->Arg(200000)->Arg(1000000)->Unit(
+        benchmark::kMillisecond);
 }
 // Height read to within 2 cm, and a height jumping about by 50 cm (about 12 pixels) from
 // sample to sample, which leaves few runs in one column to collapse.

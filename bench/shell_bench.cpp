@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One headless frame of the real shell and panels with N recordings of 50,000 samples open,
-// at the window's starting size.
+// One headless frame of the real shell and panels with N recordings of S samples open (50,000
+// samples, and 6,000: a minute's ride), at the window's starting size, each panel showing
+// its first tab.
 #include <benchmark/benchmark.h>
 #include <imgui_internal.h>
 
@@ -24,7 +25,9 @@ void BM_ShellFrame(benchmark::State& state) {
     test::useUiFont();
     DataSetList& list = openDataSets();
     list.clear();
-    for (int i = 0; i < state.range(0); ++i) list.push_back(test::makeRecording(50000));
+    for (int i = 0; i < state.range(0); ++i) {
+        list.push_back(test::makeRecording(static_cast<std::size_t>(state.range(1))));
+    }
     const ShellPanels panels = applicationPanels();
     const auto size = [] { return ImVec2(1280, 720); };
     const auto frame = [&] { gui.frame([&] { drawMainPanel(panels, list, size); }); };
@@ -38,7 +41,13 @@ void BM_ShellFrame(benchmark::State& state) {
     state.counters["vertices"] = vertices;
     list.clear();
 }
-BENCHMARK(BM_ShellFrame)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ShellFrame)
+    ->ArgNames({"recordings", "samples"})
+    ->Args({1, 50000})
+    ->Args({10, 50000})
+    ->Args({10, 6000})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 // The same with N sample recordings of elevator round trips on a display H pixels high (at
 // 8000 every panel is in view), once their ride tables are made, with each recording's

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/filters.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 namespace trelvo::analysis {
 
@@ -105,88 +110,113 @@ std::complex<double> responseAt(const std::vector<AnalogSection>& sections, doub
     return h;
 }
 
-FilterRun::FilterRun(const Cascade& filter, std::span<const float> x)
-    : filter_(filter), x_(x), start_(x.empty() ? 0.0 : x[0]), offset_(filter.gainAtZero * start_) {
-    if (filter_.sections.size() > maxSections) {
+namespace {
+
+constexpr std::size_t maxSections = 4;
+
+// One job made ready to run: its sections, where its input and output start, the input's
+// first sample and what is added to every output.
+struct Run {
+    const Biquad* q;
+    const float* x;
+    double* out;
+    double start;
+    double offset;
+    double unit;
+};
+
+Run prepare(const FilterJob& job) {
+    if (job.filter->sections.size() > maxSections) {
         throw std::invalid_argument("too many filter sections");
+    }
+    job.out->resize(job.x.size());
+    const double start = job.x.empty() ? 0.0 : job.x[0];
+    return {job.filter->sections.data(),    job.x.data(), job.out->data(), start,
+            job.filter->gainAtZero * start, job.unit};
+}
+
+// Runs cascades of Sections... sections, one per element of `runs`, over `count` samples:
+// each from rest over its x less `start`, each sample through every section in transposed
+// direct form II before the next sample is taken, the outputs plus `offset` divided by
+// `unit`. The states are held in locals so that they stay in registers, and the cascades go
+// sample by sample side by side, so that the processor overlaps their feedback loops.
+template <std::size_t... Sections, std::size_t... Job>
+void runTogether(const Run* runs, std::size_t count, std::index_sequence<Job...> /*jobs*/) {
+    std::tuple<std::array<double, Sections>...> s1{}, s2{};
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto step = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
+            const Run& r = runs[J];
+            auto& a1 = std::get<J>(s1);
+            auto& a2 = std::get<J>(s2);
+            double v = static_cast<double>(r.x[i]) - r.start;
+            for (std::size_t j = 0; j < a1.size(); ++j) {
+                const double y = r.q[j].b0 * v + a1[j];
+                a1[j] = r.q[j].b1 * v - r.q[j].a1 * y + a2[j];
+                a2[j] = r.q[j].b2 * v - r.q[j].a2 * y;
+                v = y;
+            }
+            r.out[i] = (v + r.offset) / r.unit;
+        };
+        (step(std::integral_constant<std::size_t, Job>{}), ...);
     }
 }
 
-namespace {
+template <std::size_t... Sections>
+void runTogether(const Run* runs, std::size_t count) {
+    runTogether<Sections...>(runs, count, std::make_index_sequence<sizeof...(Sections)>{});
+}
 
-// Runs `Sections` sections over x[from .. to - 1], each sample through every section before
-// the next sample is taken, in transposed direct form II; with `out`, the outputs go there.
-// The state is held in locals so that it stays in registers.
-template <std::size_t Sections>
-void runSections(const Biquad* q, double* s1, double* s2, const float* x, std::size_t from,
-                 std::size_t to, double start, double offset, double* out) {
-    std::array<double, Sections> a1, a2;
-    for (std::size_t j = 0; j < Sections; ++j) {
-        a1[j] = s1[j];
-        a2[j] = s2[j];
+// Runs `jobs` together when their section counts are Sections..., in that order.
+template <std::size_t... Sections>
+bool runTogetherIf(std::span<const FilterJob> jobs) {
+    constexpr std::array<std::size_t, sizeof...(Sections)> counts{Sections...};
+    if (jobs.size() != counts.size()) return false;
+    for (std::size_t j = 0; j < counts.size(); ++j) {
+        if (jobs[j].filter->sections.size() != counts[j]) return false;
     }
-    for (std::size_t i = from; i < to; ++i) {
-        double v = static_cast<double>(x[i]) - start;
-        for (std::size_t j = 0; j < Sections; ++j) {
-            const double y = q[j].b0 * v + a1[j];
-            a1[j] = q[j].b1 * v - q[j].a1 * y + a2[j];
-            a2[j] = q[j].b2 * v - q[j].a2 * y;
-            v = y;
-        }
-        if (out != nullptr) *out++ = v + offset;
-    }
-    for (std::size_t j = 0; j < Sections; ++j) {
-        s1[j] = a1[j];
-        s2[j] = a2[j];
-    }
+    std::array<Run, sizeof...(Sections)> runs;
+    for (std::size_t j = 0; j < counts.size(); ++j) runs[j] = prepare(jobs[j]);
+    runTogether<Sections...>(runs.data(), jobs[0].x.size());
+    return true;
 }
 
 }  // namespace
 
-void FilterRun::run(std::size_t to, double* out) {
-    const Biquad* q = filter_.sections.data();
-    const float* x = x_.data();
-    switch (filter_.sections.size()) {
-        case 0:
-            runSections<0>(q, s1_.data(), s2_.data(), x, next_, to, start_, offset_, out);
-            break;
-        case 1:
-            runSections<1>(q, s1_.data(), s2_.data(), x, next_, to, start_, offset_, out);
-            break;
-        case 2:
-            runSections<2>(q, s1_.data(), s2_.data(), x, next_, to, start_, offset_, out);
-            break;
-        case 3:
-            runSections<3>(q, s1_.data(), s2_.data(), x, next_, to, start_, offset_, out);
-            break;
-        default:
-            runSections<4>(q, s1_.data(), s2_.data(), x, next_, to, start_, offset_, out);
-            break;
+void filterTogether(std::span<const FilterJob> jobs) {
+    const bool sameLength = std::all_of(jobs.begin(), jobs.end(), [&](const FilterJob& job) {
+        return job.x.size() == jobs[0].x.size();
+    });
+    // The sets of cascades that the recordings' filters come in: the two low-passes of the
+    // vertical acceleration, and the three weightings.
+    if (sameLength && (runTogetherIf<1, 1>(jobs) || runTogetherIf<2, 2, 3>(jobs))) return;
+    for (const FilterJob& job : jobs) {
+        const Run run = prepare(job);
+        const std::size_t count = job.x.size();
+        switch (job.filter->sections.size()) {
+            case 0:
+                runTogether<0>(&run, count);
+                break;
+            case 1:
+                runTogether<1>(&run, count);
+                break;
+            case 2:
+                runTogether<2>(&run, count);
+                break;
+            case 3:
+                runTogether<3>(&run, count);
+                break;
+            default:
+                runTogether<4>(&run, count);
+                break;
+        }
     }
-    next_ = to;
 }
 
-std::span<const double> FilterRun::over(std::size_t lo, std::size_t hi) {
-    if (lo >= next_) {
-        run(lo, nullptr);
-        kept_.clear();
-    } else {
-        kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(lo - keptFirst_));
-    }
-    keptFirst_ = lo;
-    if (next_ <= hi) {
-        const std::size_t had = kept_.size();
-        kept_.resize(had + (hi + 1 - next_));
-        run(hi + 1, kept_.data() + had);
-    }
-    return std::span<const double>(kept_).first(hi - lo + 1);
-}
-
-std::vector<double> filterSettled(const Cascade& filter, std::span<const float> x) {
-    if (x.empty()) return {};
-    FilterRun run(filter, x);
-    const std::span<const double> y = run.over(0, x.size() - 1);
-    return std::vector<double>(y.begin(), y.end());
+std::vector<double> filterSettled(const Cascade& filter, std::span<const float> x, double unit) {
+    std::vector<double> out;
+    const FilterJob job{&filter, x, unit, &out};
+    filterTogether({&job, 1});
+    return out;
 }
 
 }  // namespace trelvo::analysis

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <array>
 #include <complex>
 #include <span>
 #include <vector>
@@ -53,38 +52,25 @@ std::vector<AnalogSection> analogWd();
 std::complex<double> responseAt(const Cascade& filter, double hz, double period = samplePeriod);
 std::complex<double> responseAt(const std::vector<AnalogSection>& sections, double hz);
 
-// The cascade run forward over `x`, started in the state that a constant input equal to
-// x[0] would have settled in: x - x[0] is filtered from rest and the gain at 0 Hz times x[0]
-// is added. The output is handed out over ranges of samples that move forward, so that only
-// the samples asked for are kept.
-class FilterRun {
-public:
-    static constexpr std::size_t maxSections = 4;
+// The cascade run forward over all of `x`, started in the state that a constant input equal
+// to x[0] would have settled in: x - x[0] is filtered from rest and the gain at 0 Hz times
+// x[0] is added. One output per input, divided by `unit` (the output's unit in the input's:
+// 0.00980665 gives m/s² in mg); none for none. At most 4 sections.
+std::vector<double> filterSettled(const Cascade& filter, std::span<const float> x,
+                                  double unit = 1.0);
 
-    // `x` must outlive the run.
-    FilterRun(const Cascade& filter, std::span<const float> x);
-
-    // The output over samples lo .. hi (hi < x.size()). From call to call, lo must not
-    // decrease; the span is valid until the next call.
-    std::span<const double> over(std::size_t lo, std::size_t hi);
-
-private:
-    // Filters the samples from next_ up to `to` (not included), writing their outputs to
-    // `out` unless it is null.
-    void run(std::size_t to, double* out);
-
-    Cascade filter_;
-    std::span<const float> x_;
-    double start_ = 0.0;
-    double offset_ = 0.0;
-    std::array<double, maxSections> s1_{};
-    std::array<double, maxSections> s2_{};
-    std::size_t next_ = 0;      // the next sample to filter
-    std::vector<double> kept_;  // the output of samples keptFirst_ .. next_ - 1
-    std::size_t keptFirst_ = 0;
+// One filterSettled for filterTogether: *out = filterSettled(*filter, x, unit).
+struct FilterJob {
+    const Cascade* filter = nullptr;
+    std::span<const float> x;
+    double unit = 1.0;
+    std::vector<double>* out = nullptr;
 };
 
-// The whole output of a FilterRun over `x`.
-std::vector<double> filterSettled(const Cascade& filter, std::span<const float> x);
+// Runs every job, with the outputs of filterSettled to the last bit. The cascades that a
+// recording is filtered with (two low-passes of one section, the weightings of 2, 2 and 3
+// sections, over inputs of one length) go sample by sample side by side, which takes about
+// as long as the longest of them alone.
+void filterTogether(std::span<const FilterJob> jobs);
 
 }  // namespace trelvo::analysis

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Ride finding and the figures of each ride.
 //
-// Sections: constants and small helpers; the recording's input from decoded samples;
-// least-squares slopes; peak-to-peak values and the 95th percentile; finding the rides;
-// the figures of one ride; the analysis of a recording.
+// Sections: constants and small helpers; the recording's input from decoded samples; the
+// 95th percentile; finding the rides; the figures of one ride; the analysis of a recording.
 
 #include "analysis/rides.h"
 
@@ -13,6 +12,10 @@
 #include <span>
 
 #include "analysis/filters.h"
+#include "analysis/peak_to_peak.h"
+#include "analysis/ride_motion.h"
+#include "analysis/ride_signals.h"
+#include "analysis/slopes.h"
 #include "device/sound_level.h"
 
 namespace trelvo::analysis {
@@ -22,14 +25,8 @@ namespace {
 constexpr std::size_t shortestRide = 100;         // a ride lasts at least 1 s
 constexpr std::size_t longestPause = 100;         // runs closer than 1 s are one ride
 constexpr std::size_t windowMargin = 200;         // 2 s of rest around each ride
-constexpr std::size_t restSamples = 100;          // the rest level is taken over 1 s
 constexpr std::size_t v95Margin = 100;            // V95 leaves out 1 s at either end
 constexpr std::size_t jerkHalfWidth = 25;         // jerk: slope over 0.5 s
-constexpr std::size_t rateHalfWidth = 50;         // constant-acceleration test: slope over 1 s
-constexpr double constantRateLimit = 0.3;         // m/s³
-constexpr std::ptrdiff_t nonConstantSpread = 50;  // 0.5 s either side
-constexpr double boundaryDistance = 0.5;          // B1-B2 starts and ends 0.5 m inside the ride
-constexpr double metresPerSecondSquaredPerMg = 0.00980665;
 constexpr std::size_t soundReferenceSamples = 7;  // the level is taken against samples 5 and 6
 
 std::optional<double> finite(double value) {
@@ -72,98 +69,7 @@ RideInput rideInputOf(const std::vector<Sample>& decodedSamples) {
     return input;
 }
 
-// --- Least-squares slopes ---
-
-namespace {
-
-// The least-squares slope, per second, of y over the samples lo .. hi.
-double slopeOver(std::span<const double> y, std::size_t lo, std::size_t hi) {
-    if (hi <= lo) return 0.0;
-    const double centre = 0.5 * static_cast<double>(lo + hi);
-    double sxy = 0.0;
-    double sxx = 0.0;
-    for (std::size_t i = lo; i <= hi; ++i) {
-        const double x = static_cast<double>(i) - centre;
-        sxy += x * y[i];
-        sxx += x * x;
-    }
-    return sxy / sxx / samplePeriod;
-}
-
-// For every k in [from, to]: the least-squares slope, per second, of y over the samples
-// k - half .. k + half that lie within y. Where the whole span lies within y, the sums move
-// along with k and are taken afresh every few hundred samples, so that rounding cannot
-// build up.
-std::vector<double> centredSlopes(std::span<const double> y, std::size_t from, std::size_t to,
-                                  std::size_t half) {
-    constexpr std::size_t refreshEvery = 256;
-    std::vector<double> slopes;
-    if (to < from) return slopes;
-    slopes.reserve(to - from + 1);
-    const double h = static_cast<double>(half);
-    const double sumOfSquares = h * (h + 1.0) * (2.0 * h + 1.0) / 3.0;
-    double s0 = 0.0;  // sum of y over the span
-    double s1 = 0.0;  // sum of (i - k) y[i] over the span
-    bool moving = false;
-    for (std::size_t k = from; k <= to; ++k) {
-        const std::size_t lo = k >= half ? k - half : 0;
-        const std::size_t hi = std::min(k + half, y.size() - 1);
-        if (k < half || k + half >= y.size()) {
-            slopes.push_back(slopeOver(y, lo, hi));
-            moving = false;
-            continue;
-        }
-        if (moving && (k - from) % refreshEvery != 0) {
-            const double leaving = y[lo - 1];
-            const double entering = y[hi];
-            s0 += entering - leaving;
-            s1 += h * leaving + (h + 1.0) * entering - s0;
-        } else {
-            s0 = 0.0;
-            s1 = 0.0;
-            for (std::size_t i = lo; i <= hi; ++i) {
-                s0 += y[i];
-                s1 += (static_cast<double>(i) - static_cast<double>(k)) * y[i];
-            }
-            moving = true;
-        }
-        slopes.push_back(s1 / sumOfSquares / samplePeriod);
-    }
-    return slopes;
-}
-
-}  // namespace
-
-// --- Peak-to-peak values and the 95th percentile ---
-
-void appendPeakToPeak(const double* w, std::size_t count, std::vector<double>& values) {
-    // The extremes of each stretch between two neighbouring crossings; a value spans two.
-    double low = 0.0;
-    double high = 0.0;
-    bool started = false;  // a first crossing has been met
-    bool havePrevious = false;
-    double previousLow = 0.0;
-    double previousHigh = 0.0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const bool crossing =
-            i >= 1 && ((w[i - 1] < 0.0 && w[i] >= 0.0) || (w[i - 1] >= 0.0 && w[i] < 0.0));
-        if (crossing) {
-            if (started) {
-                if (havePrevious) {
-                    values.push_back(std::max(high, previousHigh) - std::min(low, previousLow));
-                }
-                previousLow = low;
-                previousHigh = high;
-                havePrevious = true;
-            }
-            started = true;
-            low = high = w[i];
-        } else if (started) {
-            low = std::min(low, w[i]);
-            high = std::max(high, w[i]);
-        }
-    }
-}
+// --- The 95th percentile ---
 
 std::optional<double> percentile95(std::vector<double>& values) {
     if (values.empty()) return std::nullopt;
@@ -201,100 +107,62 @@ std::vector<Span> rideRuns(std::span<const float> speed, bool& anyMotion) {
 
 // --- The figures of one ride ---
 
-// The filtered signals over one ride's window, index 0 being the window's first sample; an
-// array is empty when the input it comes from is absent. LP1 reaches up to 50 samples
-// beyond the window on either side, as far as the recording goes.
-struct WindowSignals {
-    std::span<const double> accelZ10;  // LP10(accelZ)
-    std::span<const double> accelZ1;   // LP1(accelZ)
-    std::size_t accelZ1Offset = 0;     // where the window starts in accelZ1
-    std::span<const double> wkZ;       // Wk(accelZ)
-    std::span<const double> wdX;       // Wd(accelX)
-    std::span<const double> wdY;       // Wd(accelY)
-};
-
-double inMg(double metresPerSecondSquared) {
-    return metresPerSecondSquared / metresPerSecondSquaredPerMg;
+// The largest of the pooled values and where it lies in the recording, when it is finite;
+// `first` is the recording's sample of the signal's index 0.
+void maximum(const PooledPeakToPeak& peaks, std::size_t first, std::optional<double>& max,
+             std::optional<SampleSpan>& where) {
+    if (peaks.values.empty() || !std::isfinite(peaks.largest)) return;
+    max = peaks.largest;
+    where = SampleSpan{first + peaks.largestFirst, first + peaks.largestLast};
 }
 
 // Max and A95 of the peak-to-peak values, in mg, of w over the samples of `part`.
-void vibration(std::span<const double> w, Span part, std::optional<double>& max,
-               std::optional<double>& a95) {
-    std::vector<double> values;
-    appendPeakToPeak(w.data() + part.first, part.last - part.first + 1, values);
-    if (values.empty()) return;
-    max = finite(inMg(*std::max_element(values.begin(), values.end())));
-    if (const auto p = percentile95(values)) a95 = finite(inMg(*p));
+void vibration(const RideSignals& signals, std::span<const double> w, SampleSpan part,
+               std::optional<double>& max, std::optional<double>& a95,
+               std::optional<SampleSpan>& where) {
+    PooledPeakToPeak peaks;
+    peaks.addRun(w.data(), part.first, part.last);
+    maximum(peaks, signals.first, max, where);
+    if (const auto p = percentile95(peaks.values)) a95 = finite(*p);
 }
 
+// The weighted vibration over a ride's window, as rideSignals has it.
+struct WindowVibration {
+    std::span<const double> wdX, wdY, wkZ;
+};
+
 // The figures that come from the vertical acceleration: speed, acceleration, jerk, the
-// vibration and the sound level.
-void motionFigures(const RideInput& input, const WindowSignals& w, std::size_t count, Ride& ride) {
+// vibration and the sound level, all from the ride's signals.
+void motionFigures(const RideInput& input, const RideSignals& w, const WindowVibration& vib,
+                   std::size_t count, Ride& ride) {
     const std::size_t first = ride.first;
-    const std::size_t n = ride.last - first + 1;
-    const std::span<const double> lp10 = w.accelZ10;
+    const std::size_t n = w.size();
+    const std::vector<double>& a = w.acceleration;
+    const std::vector<double>& v = w.speed;
+    const std::vector<double>& s = w.displacement;
 
-    const std::size_t rest = std::min(restSamples, n);
-    double g = 0.0;
-    for (std::size_t k = 0; k < rest; ++k) g += lp10[k];
-    g /= static_cast<double>(rest);
-
-    std::vector<double> a(n);
-    std::vector<double> v(n);
-    double u = 0.0;
-    for (std::size_t k = 0; k < n; ++k) {
-        a[k] = lp10[k] - g;
-        u += a[k];
-        v[k] = samplePeriod * u;
-    }
-    const double drift = v[n - 1];
-    if (n > 1) {
-        for (std::size_t k = 0; k < n; ++k) {
-            v[k] -= drift * static_cast<double>(k) / static_cast<double>(n - 1);
-        }
-    }
-    std::vector<double> s(n);
-    double travelled = 0.0;
-    std::size_t kmax = 0;
     double vmax = 0.0;
-    for (std::size_t k = 0; k < n; ++k) {
-        travelled += v[k];
-        s[k] = samplePeriod * travelled;
-        if (std::fabs(v[k]) > vmax) {
-            vmax = std::fabs(v[k]);
-            kmax = k;
-        }
-    }
+    for (std::size_t k = 0; k < n; ++k) vmax = std::max(vmax, std::fabs(v[k]));
     if (!std::isfinite(vmax)) return;
+    const std::size_t kmax = w.kmax;
     const double distance = std::fabs(s[n - 1]);
     const int d = v[kmax] > 0.0 ? 1 : v[kmax] < 0.0 ? -1 : 0;
     ride.vMax = vmax;
     ride.distance = finite(distance);
     if (d != 0) ride.direction = d;
 
-    // The first and last samples at 5 % and 95 % of the top speed.
-    std::size_t t5a = n - 1, t95a = n - 1, t95d = 0, t5d = 0;
-    for (std::size_t k = n; k-- > 0;) {
-        if (std::fabs(v[k]) >= 0.05 * vmax) t5a = k;
-        if (std::fabs(v[k]) >= 0.95 * vmax) t95a = k;
-    }
-    for (std::size_t k = 0; k < n; ++k) {
-        if (std::fabs(v[k]) >= 0.95 * vmax) t95d = k;
-        if (std::fabs(v[k]) >= 0.05 * vmax) t5d = k;
-    }
-
     std::vector<double> values;
-    const auto magnitudes = [&](std::span<const double> x, std::size_t lo, std::size_t hi) {
+    const auto magnitudes = [&](const std::vector<double>& x, std::size_t lo, std::size_t hi) {
         values.clear();
         for (std::size_t k = lo; k <= hi; ++k) values.push_back(std::fabs(x[k]));
         const std::optional<double> p = percentile95(values);
         return p ? finite(*p) : std::nullopt;
     };
-    if (t95a + v95Margin + v95Margin <= t95d) {
-        ride.v95 = magnitudes(v, t95a + v95Margin, t95d - v95Margin);
+    if (w.t95a + v95Margin + v95Margin <= w.t95d) {
+        ride.v95 = magnitudes(v, w.t95a + v95Margin, w.t95d - v95Margin);
     }
-    ride.a95Acc = magnitudes(a, t5a, t95a);
-    ride.a95Dec = magnitudes(a, t95d, t5d);
+    ride.a95Acc = magnitudes(a, w.t5a, w.t95a);
+    ride.a95Dec = magnitudes(a, w.t95d, w.t5d);
     if (d != 0) {
         double aMax = -INFINITY;
         for (std::size_t k = 0; k <= kmax; ++k) aMax = std::max(aMax, d * a[k]);
@@ -313,20 +181,9 @@ void motionFigures(const RideInput& input, const WindowSignals& w, std::size_t c
         ride.jerkMax = finite(jerk);
     }
 
-    // B1-B2: from 0.5 m after the start to 0.5 m before the end.
-    std::optional<Span> inner;
-    if (distance >= 2.0 * boundaryDistance) {
-        std::size_t b1 = 0;
-        while (std::fabs(s[b1]) < boundaryDistance) ++b1;
-        std::size_t b2 = n - 1;
-        while (b2 > 0 && std::fabs(s[n - 1] - s[b2]) < boundaryDistance) --b2;
-        if (b1 <= b2 && std::fabs(s[n - 1] - s[b2]) >= boundaryDistance) {
-            inner = Span{b1, b2};
-        }
-    }
-    if (inner) {
-        if (!w.wdX.empty()) vibration(w.wdX, *inner, ride.xPpMax, ride.xA95);
-        if (!w.wdY.empty()) vibration(w.wdY, *inner, ride.yPpMax, ride.yA95);
+    if (const std::optional<SampleSpan> inner = w.b1b2) {
+        if (!vib.wdX.empty()) vibration(w, vib.wdX, *inner, ride.xPpMax, ride.xA95, ride.xPpMaxAt);
+        if (!vib.wdY.empty()) vibration(w, vib.wdY, *inner, ride.yPpMax, ride.yA95, ride.yPpMaxAt);
         const std::span<const float> level = present(input.soundLevel, count);
         double top = -INFINITY;
         std::vector<double> levels;
@@ -348,44 +205,31 @@ void motionFigures(const RideInput& input, const WindowSignals& w, std::size_t c
         }
     }
 
-    // Vertical vibration in and out of the constant-acceleration part.
-    const std::vector<double> rate =
-        centredSlopes(w.accelZ1, w.accelZ1Offset, w.accelZ1Offset + n - 1, rateHalfWidth);
-    std::vector<char> nonConstant(n, 0);
-    std::ptrdiff_t reach = -1;  // the last sample that a non-constant sample so far spreads to
-    for (std::size_t k = 0; k < n; ++k) {
-        if (std::fabs(rate[k]) > constantRateLimit) {
-            const std::ptrdiff_t from = std::max<std::ptrdiff_t>(
-                static_cast<std::ptrdiff_t>(k) - nonConstantSpread, reach + 1);
-            reach = static_cast<std::ptrdiff_t>(k) + nonConstantSpread;
-            for (std::ptrdiff_t j = from; j <= std::min<std::ptrdiff_t>(reach, n - 1); ++j) {
-                nonConstant[static_cast<std::size_t>(j)] = 1;
-            }
-        }
+    // Vertical vibration in and out of the constant-acceleration part, run by run.
+    if (vib.wkZ.empty()) return;
+    PooledPeakToPeak constant;
+    PooledPeakToPeak other;
+    std::size_t next = 0;  // the first sample not yet taken
+    for (const SampleSpan& run : w.nonConstant) {
+        if (next < run.first) constant.addRun(vib.wkZ.data(), next, run.first - 1);
+        other.addRun(vib.wkZ.data(), run.first, run.last);
+        next = run.last + 1;
     }
-    std::vector<double> constantValues;
-    std::vector<double> otherValues;
-    for (std::size_t k = 0; k < n;) {
-        std::size_t end = k;
-        while (end + 1 < n && nonConstant[end + 1] == nonConstant[k]) ++end;
-        appendPeakToPeak(w.wkZ.data() + k, end - k + 1,
-                         nonConstant[k] ? otherValues : constantValues);
-        k = end + 1;
-    }
-    if (!constantValues.empty()) {
-        ride.zPpMax = finite(inMg(*std::max_element(constantValues.begin(), constantValues.end())));
-        if (const auto p = percentile95(constantValues)) ride.zA95 = finite(inMg(*p));
-    }
-    if (!otherValues.empty()) {
-        ride.zNcPpMax = finite(inMg(*std::max_element(otherValues.begin(), otherValues.end())));
-    }
+    if (next < n) constant.addRun(vib.wkZ.data(), next, n - 1);
+    maximum(constant, first, ride.zPpMax, ride.zPpMaxAt);
+    if (const auto p = percentile95(constant.values)) ride.zA95 = finite(*p);
+    maximum(other, first, ride.zNcPpMax, ride.zNcPpMaxAt);
 }
 
 }  // namespace
 
 // --- The analysis of a recording ---
 
-RideAnalysis analyseRides(const RideInput& input) {
+namespace {
+
+// The rides of `input` with what needs no filter: the window, the recording's own values at
+// its ends and the station's top speed.
+RideAnalysis findRides(const RideInput& input) {
     RideAnalysis result;
     const std::size_t count = input.stationSpeed.size();
     if (count == 0) {
@@ -399,22 +243,8 @@ RideAnalysis analyseRides(const RideInput& input) {
         return result;
     }
     result.noRides = NoRides::none;
-
-    // The filters run forward over the recording once, keeping only what a window needs.
-    const std::span<const float> accelZ = present(input.accelZ, count);
-    const std::span<const float> accelX = present(input.accelX, count);
-    const std::span<const float> accelY = present(input.accelY, count);
-    std::optional<FilterRun> lp10, lp1, wkZ, wdX, wdY;
-    if (!accelZ.empty()) {
-        lp10.emplace(butterworthLowPass(10.0), accelZ);
-        lp1.emplace(butterworthLowPass(1.0), accelZ);
-        wkZ.emplace(weightingWk(), accelZ);
-        if (!accelX.empty()) wdX.emplace(weightingWd(), accelX);
-        if (!accelY.empty()) wdY.emplace(weightingWd(), accelY);
-    }
     const std::span<const float> time = present(input.time, count);
     const std::span<const float> height = present(input.height, count);
-
     for (const Span& run : runs) {
         Ride ride;
         ride.number = static_cast<int>(result.rides.size()) + 1;
@@ -435,20 +265,42 @@ RideAnalysis analyseRides(const RideInput& input) {
             station = std::max(station, static_cast<double>(input.stationSpeed[i]));
         }
         ride.vStationMax = finite(station);
-        if (!accelZ.empty()) {
-            WindowSignals w;
-            w.accelZ10 = lp10->over(ride.first, ride.last);
-            const std::size_t reachFirst =
-                ride.first >= rateHalfWidth ? ride.first - rateHalfWidth : 0;
-            w.accelZ1 = lp1->over(reachFirst, std::min(ride.last + rateHalfWidth, count - 1));
-            w.accelZ1Offset = ride.first - reachFirst;
-            w.wkZ = wkZ->over(ride.first, ride.last);
-            if (wdX) w.wdX = wdX->over(ride.first, ride.last);
-            if (wdY) w.wdY = wdY->over(ride.first, ride.last);
-            motionFigures(input, w, count, ride);
-        }
         result.rides.push_back(ride);
     }
+    return result;
+}
+
+// The figures of every ride from its signals. The weighted vibration is read in place: the
+// same samples that rideSignals copies.
+void addFigures(const RideInput& input, const FilteredRecording& filtered, RideAnalysis& result) {
+    const std::size_t count = input.stationSpeed.size();
+    if (filtered.accelZ10.size() != count) return;
+    const auto window = [&](const std::vector<double>& whole, const Ride& ride) {
+        return whole.size() == count
+                   ? std::span<const double>(whole).subspan(ride.first, ride.last - ride.first + 1)
+                   : std::span<const double>();
+    };
+    RideSignals signals;  // its room is reused from ride to ride
+    for (Ride& ride : result.rides) {
+        if (!rideMotion(filtered, ride, signals)) continue;
+        const WindowVibration vibration{window(filtered.weighted.x, ride),
+                                        window(filtered.weighted.y, ride),
+                                        window(filtered.weighted.z, ride)};
+        motionFigures(input, signals, vibration, count, ride);
+    }
+}
+
+}  // namespace
+
+RideAnalysis analyseRides(const RideInput& input) {
+    RideAnalysis result = findRides(input);
+    if (!result.rides.empty()) addFigures(input, filterRecording(input), result);
+    return result;
+}
+
+RideAnalysis analyseRidesWith(const RideInput& input, const FilteredRecording& filtered) {
+    RideAnalysis result = findRides(input);
+    addFigures(input, filtered, result);
     return result;
 }
 

@@ -26,6 +26,14 @@ struct RideInput {
 // sound level of every sample as the sound plot shows it (none for fewer than 7 samples).
 RideInput rideInputOf(const std::vector<Sample>& decodedSamples);
 
+// Samples first .. last, both included.
+struct SampleSpan {
+    std::size_t first = 0;
+    std::size_t last = 0;
+
+    bool operator==(const SampleSpan&) const = default;
+};
+
 // One ride. Every figure that cannot be had is empty, never 0 or NaN; a figure that is
 // there is finite.
 struct Ride {
@@ -53,6 +61,11 @@ struct Ride {
     std::optional<double> xPpMax, xA95, yPpMax, yA95;  // mg
     std::optional<double> zPpMax, zA95, zNcPpMax;      // mg
     std::optional<double> soundMax, soundEq;           // dB
+
+    // Where each peak-to-peak maximum comes from: the recording's samples c_j and
+    // c_{j+2} - 1 of the crossing pair that gave it (the first such pair when two give the
+    // same value). Set exactly when the figure is.
+    std::optional<SampleSpan> xPpMaxAt, yPpMaxAt, zPpMaxAt, zNcPpMaxAt;
 };
 
 // Why a recording has no rides.
@@ -68,15 +81,16 @@ struct RideAnalysis {
     NoRides noRides = NoRides::noStationSpeed;
 };
 
+struct FilteredRecording;  // analysis/ride_signals.h
+
 // The rides of a recording and their figures. Plain computation on the arguments: safe to
-// run on any thread, once per recording.
+// run on any thread, once per recording. The figures of each ride are those of its
+// rideSignals (analysis/ride_signals.h). analyseRides filters the recording itself (and not
+// at all when it has no rides); analyseRidesWith takes `filtered`, which must be
+// filterRecording(input), so that a caller that needs the filtered signals for more (the
+// ride signals, the guide-rail joints) filters only once.
 RideAnalysis analyseRides(const RideInput& input);
-
-// The parts of the analysis, for the tests.
-
-// Peak-to-peak values of one run of a signal: each pair of zero crossings c_j, c_{j+2}
-// gives max - min of w[c_j .. c_{j+2} - 1]. Appended to `values`.
-void appendPeakToPeak(const double* w, std::size_t count, std::vector<double>& values);
+RideAnalysis analyseRidesWith(const RideInput& input, const FilteredRecording& filtered);
 
 // The value at 1-based rank ceil(0.95 m) of the m values in ascending order; empty for none.
 // Reorders `values`.

@@ -120,6 +120,7 @@ void applyContentScale(const char* fontPath, float scale) {
     ImGui::StyleColorsDark(&style);
     style.ScaleAllSizes(scale);
     ImGui::GetStyle() = style;
+    plot::SetContentScale(scale);
 }
 
 void openPaths(const std::vector<std::string>& paths, DeviceTabState& deviceTab,

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "analysis/rides.h"
+#include "analysis/peak_to_peak.h"
 
 namespace {
 
@@ -72,25 +72,6 @@ TEST(Filters, StartSettledOnTheFirstSample) {
         for (const double value : filterSettled(f, constant)) EXPECT_EQ(value, 0.0);
     }
     EXPECT_TRUE(filterSettled(weightingWk(), std::vector<float>{}).empty());
-}
-
-TEST(Filters, ARunHandsOutRangesThatMoveForwardAsTheWholeOutputHasThem) {
-    std::vector<float> x(1000);
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        x[i] = static_cast<float>(9.81 + std::sin(0.37 * static_cast<double>(i * i % 97)));
-    }
-    const std::vector<double> whole = filterSettled(weightingWk(), x);
-    FilterRun run(weightingWk(), x);
-    // Overlapping, skipping ahead, nested in the one before, and up to the last sample.
-    const std::pair<std::size_t, std::size_t> ranges[] = {
-        {0, 9}, {5, 300}, {5, 20}, {250, 420}, {700, 700}, {701, 999}, {999, 999}};
-    for (const auto& [lo, hi] : ranges) {
-        const std::span<const double> part = run.over(lo, hi);
-        ASSERT_EQ(part.size(), hi - lo + 1);
-        for (std::size_t i = lo; i <= hi; ++i) {
-            ASSERT_EQ(part[i - lo], whole[i]) << lo << ".." << hi << " at " << i;
-        }
-    }
 }
 
 // A sine of amplitude A at f comes out of a weighting with peak-to-peak values of

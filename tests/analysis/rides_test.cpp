@@ -11,59 +11,13 @@
 #include <vector>
 
 #include "analysis/filters.h"
+#include "analysis/peak_to_peak.h"
+#include "analysis/trips.h"
 
 namespace {
 
 using namespace trelvo::analysis;
-
-constexpr double mg = 0.00980665;
-constexpr double rest = 9.81;
-
-// A recording of `count` samples at rest: gravity on Z, time in steps of 10 ms from 500,
-// height climbing by 1 mm a sample, no station speed yet.
-RideInput atRest(std::size_t count) {
-    RideInput in;
-    in.accelX.assign(count, 0.0f);
-    in.accelZ.assign(count, static_cast<float>(rest));
-    in.accelY.assign(count, 0.0f);
-    in.stationSpeed.assign(count, 0.0f);
-    for (std::size_t i = 0; i < count; ++i) {
-        in.time.push_back(500.0f + 10.0f * static_cast<float>(i));
-        in.height.push_back(2.0f + 0.001f * static_cast<float>(i));
-        in.soundLevel.push_back(static_cast<float>(40.0 + static_cast<double>(i % 7)));
-    }
-    return in;
-}
-
-// A jerk-limited trip: jerk J for 1 s, acceleration A = J for 1 s, jerk -J for 1 s (the
-// speed is then 2 A), `cruise` seconds at that speed, and the same backwards; the
-// acceleration added to Z from sample `start`, signed by `direction`. The station reports
-// 1.6 m/s while the cab moves.
-void addTrip(RideInput& in, std::size_t start, double jerk, double cruise, double direction) {
-    const double a = jerk;
-    const auto profile = [&](double t) {  // the acceleration of the first three seconds
-        if (t < 1.0) return jerk * t;
-        if (t < 2.0) return a;
-        if (t < 3.0) return a - jerk * (t - 2.0);
-        return 0.0;
-    };
-    const double length = 6.0 + cruise;
-    const auto samples = static_cast<std::size_t>(std::lround(length * 100.0));
-    for (std::size_t k = 0; k <= samples; ++k) {
-        const double t = static_cast<double>(k) * samplePeriod;
-        double value = profile(t);
-        if (t > 3.0 + cruise) value = -profile(t - 3.0 - cruise);
-        in.accelZ[start + k] = static_cast<float>(rest + direction * value);
-        if (k < samples) in.stationSpeed[start + k] = 1.6f;
-    }
-}
-
-void addSine(std::vector<float>& x, double amplitude, double hz) {
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        x[i] += static_cast<float>(
-            amplitude * std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) * 0.01));
-    }
-}
+using namespace trelvo::analysis::test;
 
 double gainWd(double hz) { return std::abs(responseAt(weightingWd(), hz)); }
 double gainWk(double hz) { return std::abs(responseAt(weightingWk(), hz)); }
@@ -138,6 +92,10 @@ TEST(Rides, StandingRideHasVerticalVibrationButNothingThatNeedsOneMetre) {
     EXPECT_NEAR(*r.zPpMax, 2.0 * 0.1 * gainWk(6.3) / mg, 0.005 * *r.zPpMax);
     EXPECT_FALSE(r.zNcPpMax.has_value());
     EXPECT_FALSE(r.xPpMax.has_value());
+    // Where a maximum comes from is known exactly when the maximum is.
+    EXPECT_TRUE(r.zPpMaxAt.has_value());
+    EXPECT_FALSE(r.zNcPpMaxAt.has_value());
+    EXPECT_FALSE(r.xPpMaxAt.has_value());
     EXPECT_FALSE(r.xA95.has_value());
     EXPECT_FALSE(r.yPpMax.has_value());
     EXPECT_FALSE(r.soundMax.has_value());
@@ -225,24 +183,56 @@ TEST(Rides, FiguresThatCannotBeHadAreEmpty) {
     EXPECT_EQ(analyseRides(tiny).noRides, NoRides::allRunsTooShort);
 }
 
-TEST(PeakToPeak, EachCrossingAndTheOneTwoFurtherGiveOneValue) {
+TEST(PeakToPeak, EachCrossingAndTheOneTwoFurtherGiveOneValueWithItsSamplesAndPeak) {
     struct Case {
         std::vector<double> w;
-        std::vector<double> values;
+        std::vector<PeakToPeak> values;  // value, c_j, c_{j+2} - 1, sample of largest |w|
     };
     const Case cases[] = {
-        {{1, -1, 1, -1}, {2}},
-        {{-2, 0, 3, -1, -4, 2}, {7}},  // 0 counts as not negative
-        {{1, -1, 2, -2, 3, -3}, {3, 4, 5}},
-        {{5, 1, -1, 1, -1}, {2}},  // what lies before the first crossing is not counted
+        {{1, -1, 1, -1}, {{2, 1, 2, 1}}},         // |w| tied: the first
+        {{-2, 0, 3, -1, -4, 2}, {{7, 1, 4, 4}}},  // 0 counts as not negative
+        {{1, -1, 2, -2, 3, -3}, {{3, 1, 2, 2}, {4, 2, 3, 2}, {5, 3, 4, 4}}},
+        {{5, 1, -1, 1, -1}, {{2, 2, 3, 2}}},  // what lies before the first crossing is not counted
         {{1, -1, 1}, {}},
         {{0, 0, 0}, {}},
         {{}, {}},
     };
     for (const Case& c : cases) {
+        std::vector<PeakToPeak> got;
+        forEachPeakToPeak(c.w.data(), c.w.size(), [&](const PeakToPeak& p) { got.push_back(p); });
+        ASSERT_EQ(got.size(), c.values.size());
         std::vector<double> values;
         appendPeakToPeak(c.w.data(), c.w.size(), values);
-        EXPECT_EQ(values, c.values);
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].value, c.values[i].value);
+            EXPECT_EQ(got[i].first, c.values[i].first);
+            EXPECT_EQ(got[i].last, c.values[i].last);
+            EXPECT_EQ(got[i].peak, c.values[i].peak);
+            EXPECT_EQ(values.at(i), c.values[i].value);
+        }
+    }
+}
+
+// Values pooled over two runs: the largest is found across them, and of equal ones the first.
+TEST(PeakToPeak, PooledRunsGiveTheFirstOfTheLargestValues) {
+    struct Case {
+        std::vector<double> w;  // runs 0 .. 3 and 4 .. 7
+        double largest;
+        std::size_t first, last;
+    };
+    const Case cases[] = {
+        {{1, -1, 1, -1, 1, -1, 1, -1}, 2, 1, 2},
+        {{1, -1, 1, -1, 3, -3, 3, -3}, 6, 5, 6},
+        {{2, -2, 2, -2, 1, -3, 1, -3}, 4, 1, 2},
+    };
+    for (const Case& c : cases) {
+        PooledPeakToPeak pooled;
+        pooled.addRun(c.w.data(), 0, 3);
+        pooled.addRun(c.w.data(), 4, 7);
+        EXPECT_EQ(pooled.values.size(), 2u);
+        EXPECT_EQ(pooled.largest, c.largest);
+        EXPECT_EQ(pooled.largestFirst, c.first);
+        EXPECT_EQ(pooled.largestLast, c.last);
     }
 }
 

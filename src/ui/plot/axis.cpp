@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace trelvo::plot {
 
@@ -21,6 +22,19 @@ double smallestSizeAt(double a, double b) {
 }
 
 }  // namespace
+
+double toAxis(Scale scale, double value) {
+    if (scale == Scale::Linear) {
+        return value;
+    }
+    return value > 0 ? std::log10(value) : std::numeric_limits<double>::quiet_NaN();
+}
+
+double fromAxis(Scale scale, double position) {
+    return scale == Scale::Linear ? position : std::pow(10.0, position);
+}
+
+Range defaultRange(Scale scale) { return scale == Scale::Linear ? Range{0, 1} : Range{-1, 1}; }
 
 bool isUsableRange(const Range& r) {
     if (!std::isfinite(r.min) || !std::isfinite(r.max) || !(r.min < r.max)) {
@@ -105,6 +119,54 @@ std::vector<double> tickValues(const Range& r, double step) {
     for (double k = first; k <= last; k += 1) {
         const double value = k * step;
         ticks.push_back(value == 0.0 ? 0.0 : value);  // never minus zero
+    }
+    return ticks;
+}
+
+std::vector<AxisTick> axisTicks(const Range& r, Scale scale, int maxIntervals, double* gap) {
+    std::vector<AxisTick> ticks;
+    double step = r.size();
+    const auto add = [&](double position, double value) { ticks.push_back({position, value}); };
+    if (scale == Scale::Linear) {
+        step = niceStep(r.size(), maxIntervals);
+        for (const double value : tickValues(r, step)) {
+            add(value, value);
+        }
+    } else if (r.size() >= 1 - 1e-9 && r.size() < 1000) {
+        const double first = std::floor(r.min);
+        const double last = std::floor(r.max + 1e-9);
+        // 1, 2 and 5 times each power of ten, when there is room for them all.
+        for (double k = first; k <= last; k += 1) {
+            for (const double m : {1.0, 2.0, 5.0}) {
+                const double position = k + std::log10(m);
+                if (position >= r.min - 1e-9 && position <= r.max + 1e-9) {
+                    add(position, m * std::pow(10.0, k));
+                }
+            }
+        }
+        if (static_cast<int>(ticks.size()) > std::max(1, maxIntervals) + 1) {
+            ticks.clear();
+            const double every = std::max(1.0, niceStep(r.size(), maxIntervals));
+            for (const double k : tickValues(r, every)) {
+                add(k, std::pow(10.0, k));
+            }
+        }
+    } else if (r.size() < 1) {
+        // Within a decade: evenly spaced values, placed by their logarithm.
+        const Range values{std::pow(10.0, r.min), std::pow(10.0, r.max)};
+        for (const double value : tickValues(values, niceStep(values.size(), maxIntervals))) {
+            if (value > 0) {
+                add(std::log10(value), value);
+            }
+        }
+    }
+    if (scale == Scale::Log10) {
+        for (std::size_t i = 1; i < ticks.size(); ++i) {
+            step = std::min(step, ticks[i].position - ticks[i - 1].position);
+        }
+    }
+    if (gap != nullptr) {
+        *gap = step;
     }
     return ticks;
 }

@@ -3,11 +3,26 @@
 
 // The arithmetic of one plot axis: value ranges, the map between values and pixels, zooming
 // and panning, fitting to data, tick steps and tick labels. No GUI calls.
+//
+// An axis is linear or logarithmic. Everything from the view's ranges to the pixels works on
+// axis positions: the values themselves on a linear axis, their decimal logarithms on a
+// logarithmic one. Values turn into positions where they enter the plot (lines, markers,
+// bands, limits) and back where they are shown (tick labels, the mouse's position).
 
 #include <string>
 #include <vector>
 
 namespace trelvo::plot {
+
+// How values are placed along an axis: evenly, or by their decimal logarithm, where equal
+// ratios take equal lengths and values that are not positive have no place.
+enum class Scale { Linear, Log10 };
+
+// The axis position of `value`: the value on a linear axis, its decimal logarithm on a
+// logarithmic one, where a value that is not positive has none (NaN).
+double toAxis(Scale scale, double value);
+// The value at an axis position.
+double fromAxis(Scale scale, double position);
 
 // The values an axis shows, from `min` at one end to `max` at the other.
 struct Range {
@@ -17,6 +32,9 @@ struct Range {
     double size() const { return max - min; }
     bool operator==(const Range&) const = default;
 };
+
+// The range a view of this scale shows before it has data: 0 to 1, or 0.1 to 10.
+Range defaultRange(Scale scale);
 
 // Whether `r` can be shown: both ends finite, `min` below `max`, and no narrower than a
 // millionth of its magnitude (narrower views only show the data's float rounding) nor wider
@@ -75,6 +93,20 @@ double niceStep(double range, int maxIntervals);
 
 // The multiples of `step` inside `r`, in increasing order; zero is plus zero.
 std::vector<double> tickValues(const Range& r, double step);
+
+// A tick of an axis: where it is and the value it is labelled with.
+struct AxisTick {
+    double position = 0;
+    double value = 0;
+};
+
+// The ticks of an axis showing the positions `r`, about `maxIntervals` intervals apart or
+// fewer, in increasing order, and the smallest distance between two of them (the range's
+// size when there are fewer than two). A linear axis has the multiples of niceStep. A
+// logarithmic axis spanning a decade or more has each power of ten with 2 and 5 times it
+// between when there is room for all, otherwise every power of ten or every second, fifth,
+// tenth...; one spanning less has the multiples of niceStep of its values.
+std::vector<AxisTick> axisTicks(const Range& r, Scale scale, int maxIntervals, double* gap);
 
 // Whether `format` is a printf format for exactly one double (%e, %f, %g, %a and their
 // capitals, with flags, width and precision) plus any text and "%%".

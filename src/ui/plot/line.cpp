@@ -73,6 +73,7 @@ public:
           xHigh_(view.clipRight + kFarAway),
           yLow_(std::min(view.y.pixelMin, view.y.pixelMax) - kFarAway),
           yHigh_(std::max(view.y.pixelMin, view.y.pixelMax) + kFarAway),
+          denseLine_(line.count >= 8 * (columnsRight_ - columnsLeft_) / columnWidth),
           out_(out) {}
 
     void run() {
@@ -97,6 +98,7 @@ private:
         double to = 0;
         bool stayed = false;         // the last point went into the open column
         bool safeKnown = false;      // safeFrom and safeTo are worked out for the column
+        bool grouped = false;        // lanes 1 to 3 are in use
         float safeFrom = kFloatMax;  // x values in [safeFrom, safeTo] are surely in it
         float safeTo = -kFloatMax;
         int first = 0;
@@ -128,9 +130,11 @@ private:
         while (e < to) {
             int stop = e;
 #if defined(__SSE2__)
-            // Four at a time once the column has kept a point: points that change columns all
-            // the time (a cab jittering about one height) would only fail the groups.
-            if (b.stayed) {
+            // Four at a time once the column has kept a few points: points that change
+            // columns all the time (a cab jittering about one height, or a line with a few
+            // points a column) would only fail the groups, and working out a column's safe
+            // bounds costs more than the few points it would save there.
+            if (b.stayed && dense(b)) {
                 if (!b.safeKnown) {
                     b.safeFrom = safeAbove(b.from);
                     b.safeTo = safeBelow(b.to);
@@ -141,7 +145,7 @@ private:
             }
 #endif
             // Point by point: the group that left the fast path up to its point that left the
-            // column, and then until a point stays in the column it opened.
+            // column, and then until a point stays in a column that has kept a few.
             bool left = false;
             while (e < to) {
                 b.stayed = add(*reinterpret_cast<const float*>(xp),
@@ -151,18 +155,31 @@ private:
                 xp += stride;
                 yp += stride;
                 left = left || !b.stayed;
-                if (b.stayed && (left || e >= stop)) {
+                if (b.stayed && (left || e >= stop) && dense(b)) {
                     break;
                 }
             }
         }
     }
 
+    // Whether to try taking the open column's points four at a time: at once in a line of
+    // many points a column, otherwise once the column has kept eight.
+    bool dense(const Bucket& b) const { return denseLine_ || b.last - b.first >= 7; }
+
 #if defined(__SSE2__)
     // Takes groups of four points while they stay in the open column.
     void scanGroups(const char*& xp, const char*& yp, int& e, int to, int& number,
                     Bucket& b) const {
         const std::ptrdiff_t stride = line_.stride;
+        if (!b.grouped) {  // the point-by-point path has used lane 0 alone
+            for (int lane = 1; lane < 4; ++lane) {
+                b.lowY[lane] = b.lowY[0];
+                b.highY[lane] = b.highY[0];
+                b.low[lane] = b.low[0];
+                b.high[lane] = b.high[0];
+            }
+            b.grouped = true;
+        }
         const __m128 safeFrom = _mm_set1_ps(b.safeFrom);
         const __m128 safeTo = _mm_set1_ps(b.safeTo);
         const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
@@ -261,7 +278,9 @@ private:
             b.to = kDoubleMax;
             b.inView = false;
         } else {
-            const double column = std::floor((px - columnsLeft_) * inverseWidth_);
+            // Between 0 and the number of columns: rounding down by truncation is floor.
+            const double column =
+                static_cast<double>(static_cast<std::int64_t>((px - columnsLeft_) * inverseWidth_));
             b.from = columnsLeft_ + column * width_;
             b.to = b.from + width_;
             b.inView = true;
@@ -269,10 +288,9 @@ private:
         b.safeKnown = false;
         b.open = true;
         b.first = b.last = number;
-        for (int lane = 0; lane < 4; ++lane) {
-            b.lowY[lane] = b.highY[lane] = y;
-            b.low[lane] = b.high[lane] = number;
-        }
+        b.grouped = false;
+        b.lowY[0] = b.highY[0] = y;
+        b.low[0] = b.high[0] = number;
     }
 
     float toFloat(double value) const {
@@ -325,7 +343,7 @@ private:
             // The first point of the lowest value: the lowest of the lanes, the earliest on a tie.
             int low = 0;
             int high = 0;
-            for (int lane = 1; lane < 4; ++lane) {
+            for (int lane = 1; b.grouped && lane < 4; ++lane) {
                 if (b.lowY[lane] < b.lowY[low] ||
                     (b.lowY[lane] == b.lowY[low] && b.low[lane] < b.low[low])) {
                     low = lane;
@@ -375,6 +393,7 @@ private:
     const double xHigh_;
     const double yLow_;
     const double yHigh_;
+    const bool denseLine_;  // eight points a column or more on average
     Polyline& out_;
     int start_ = 0;
 };

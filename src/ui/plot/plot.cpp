@@ -24,6 +24,7 @@
 
 #include "ui/plot/line.h"
 #include "ui/plot/plot_internal.h"
+#include "ui/plot/polyline_draw.h"
 
 namespace trelvo::plot {
 
@@ -49,7 +50,7 @@ constexpr ImU32 kPalette[] = {
 constexpr int kPaletteSize = static_cast<int>(sizeof(kPalette) / sizeof(kPalette[0]));
 
 struct Tick {
-    double value = 0;
+    double position = 0;  // on the axis
     std::string label;
     float width = 0;
 };
@@ -99,6 +100,9 @@ struct Context {
     PlotState* plot = nullptr;
     std::string title;
     std::string formats[2];
+    Scale scales[2] = {Scale::Linear, Scale::Linear};
+    std::vector<float> axisXs;  // a line's axis positions, on a plot with a logarithmic axis
+    std::vector<float> axisYs;
     ImRect frame;
     ImRect plotArea;
     ImRect xAxisArea;
@@ -115,6 +119,9 @@ struct Context {
     std::vector<Marker> markers;
     std::vector<Band> bands;
     LinkedRange* links[2] = {};
+    bool limitsSet[2] = {};  // asked for before BeginPlot, applied once the scales are known
+    Range limits[2];
+    bool fitAsked = false;
     bool capturing = false;  // the plot is being captured: no mouse tracker
     PlotCapture capture;
     bool tracking = false;       // the mouse tracker is shown in this frame
@@ -141,10 +148,22 @@ namespace {
 
 Context* currentContext = nullptr;
 
+// What the plots' sizes in pixels are multiplied by (SetContentScale).
+float contentScale = 1.0f;
+
+// A size given in pixels at a content scale of 1, at the content scale.
+float px(float pixels) { return pixels * contentScale; }
+
 Context& current() {
     IM_ASSERT(currentContext != nullptr && "plot::CreateContext() was not called");
     return *currentContext;
 }
+
+// The position on the x or y axis of a value, and back.
+double xPosition(const Context& ctx, double value) { return toAxis(ctx.scales[0], value); }
+double yPosition(const Context& ctx, double value) { return toAxis(ctx.scales[1], value); }
+double xValue(const Context& ctx, double position) { return fromAxis(ctx.scales[0], position); }
+double yValue(const Context& ctx, double position) { return fromAxis(ctx.scales[1], position); }
 
 AxisMap horizontalMap(const Range& range, const ImRect& area) {
     return {range, area.Min.x, area.Max.x};
@@ -170,9 +189,9 @@ int axesUnder(const PlotState& plot, ImVec2 mouse) {
 // The marker within grabbing distance of the screen x `mouse`, the nearest one; -1 if none.
 int markerAt(const Context& ctx, const AxisMap& xMap, float mouse) {
     int found = -1;
-    double best = kMarkerGrab;
+    double best = px(kMarkerGrab);
     for (std::size_t i = 0; i < ctx.markers.size(); ++i) {
-        const double distance = std::fabs(xMap.toPixel(*ctx.markers[i].x) - mouse);
+        const double distance = std::fabs(xMap.toPixel(xPosition(ctx, *ctx.markers[i].x)) - mouse);
         if (distance <= best) {
             best = distance;
             found = static_cast<int>(i);
@@ -225,18 +244,18 @@ void handleInput(Context& ctx) {
     if (plot.gesture == PlotState::Gesture::Marker && held &&
         plot.draggedMarker < static_cast<int>(ctx.markers.size())) {
         const float x = ImClamp(mouse.x, plot.plotArea.Min.x, plot.plotArea.Max.x);
-        *ctx.markers[static_cast<std::size_t>(plot.draggedMarker)].x = xMap.toValue(x);
+        *ctx.markers[static_cast<std::size_t>(plot.draggedMarker)].x = xValue(ctx, xMap.toValue(x));
     }
     if (!held && plot.gesture != PlotState::Gesture::None) {
         if (plot.gesture == PlotState::Gesture::Box) {
             const ImVec2 end = ImClamp(mouse, plot.plotArea.Min, plot.plotArea.Max);
-            if (std::fabs(end.x - plot.boxStart.x) < kMinBoxPixels &&
-                std::fabs(end.y - plot.boxStart.y) < kMinBoxPixels) {
+            if (std::fabs(end.x - plot.boxStart.x) < px(kMinBoxPixels) &&
+                std::fabs(end.y - plot.boxStart.y) < px(kMinBoxPixels)) {
                 // A right click without a drag asks for the plot's menu.
                 plot.menuFrame = ImGui::GetFrameCount();
-                plot.menuX = xMap.toValue(plot.boxStart.x);
+                plot.menuX = xValue(ctx, xMap.toValue(plot.boxStart.x));
             } else {
-                plot.view.zoomToBox(xMap, yMap, plot.boxStart, end, kMinBoxPixels);
+                plot.view.zoomToBox(xMap, yMap, plot.boxStart, end, px(kMinBoxPixels));
             }
         }
         plot.gesture = PlotState::Gesture::None;
@@ -250,15 +269,20 @@ void handleInput(Context& ctx) {
     }
 }
 
-void makeTicks(const Range& range, double step, const char* format, std::vector<Tick>& ticks) {
+// The ticks of an axis showing `range`, about `intervals` apart; returns the smallest
+// distance between two of them.
+double makeTicks(const Range& range, Scale scale, int intervals, const char* format,
+                 std::vector<Tick>& ticks) {
     ticks.clear();
-    for (const double value : tickValues(range, step)) {
+    double gap = 0;
+    for (const AxisTick& t : axisTicks(range, scale, intervals, &gap)) {
         Tick tick;
-        tick.value = value;
-        tick.label = formatValue(format, value);
+        tick.position = t.position;
+        tick.label = formatValue(format, t.value);
         tick.width = ImGui::CalcTextSize(tick.label.c_str()).x;
         ticks.push_back(std::move(tick));
     }
+    return gap;
 }
 
 float widest(const std::vector<Tick>& ticks) {
@@ -275,25 +299,26 @@ void layOut(Context& ctx) {
     const float fontSize = ImGui::GetFontSize();
     const char* titleEnd = ImGui::FindRenderedTextEnd(ctx.title.c_str());
     const bool titled = titleEnd != ctx.title.c_str();
-    const float top = ctx.frame.Min.y + kPadding + (titled ? fontSize + kLabelGap : 0.0f);
-    const float bottom = ctx.frame.Max.y - kPadding - fontSize - kTickLength - kLabelGap;
+    const float top = ctx.frame.Min.y + px(kPadding) + (titled ? fontSize + px(kLabelGap) : 0.0f);
+    const float bottom =
+        ctx.frame.Max.y - px(kPadding) - fontSize - px(kTickLength) - px(kLabelGap);
 
     const int yIntervals = std::max(1, static_cast<int>((bottom - top) / (fontSize * 3)));
-    makeTicks(plot.view.y(), niceStep(plot.view.y().size(), yIntervals), ctx.formats[1].c_str(),
-              ctx.yTicks);
+    makeTicks(plot.view.y(), ctx.scales[1], yIntervals, ctx.formats[1].c_str(), ctx.yTicks);
     // The plot area does not jump sideways while a pan or zoom changes the labels' width.
     plot.yLabelWidth = plot.view.pendingFit() != kNoAxis
                            ? widest(ctx.yTicks)
                            : std::max(plot.yLabelWidth, widest(ctx.yTicks));
-    const float left = ctx.frame.Min.x + kPadding + plot.yLabelWidth + kTickLength + kLabelGap;
-    const float right = ctx.frame.Max.x - kPadding;
+    const float left =
+        ctx.frame.Min.x + px(kPadding) + plot.yLabelWidth + px(kTickLength) + px(kLabelGap);
+    const float right = ctx.frame.Max.x - px(kPadding);
 
     // Fewer, wider-spaced ticks until the labels do not touch.
     float spacing = fontSize * 6;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int xIntervals = std::max(1, static_cast<int>((right - left) / spacing));
-        const double step = niceStep(plot.view.x().size(), xIntervals);
-        makeTicks(plot.view.x(), step, ctx.formats[0].c_str(), ctx.xTicks);
+        const double step =
+            makeTicks(plot.view.x(), ctx.scales[0], xIntervals, ctx.formats[0].c_str(), ctx.xTicks);
         const float needed = widest(ctx.xTicks) + fontSize;
         const double stepPixels = step / plot.view.x().size() * static_cast<double>(right - left);
         if (stepPixels >= needed) {
@@ -315,11 +340,44 @@ void layOut(Context& ctx) {
 
 bool hasArea(const ImRect& r) { return r.GetWidth() >= 1.0f && r.GetHeight() >= 1.0f; }
 
+// Applies what was asked of the plot before BeginPlot, now that its axes' scales are known:
+// an axis whose scale changed starts afresh and is fitted, then links, a fit and limits.
+void applyPlotRequests(Context& ctx) {
+    PlotState& plot = *ctx.plot;
+    PlotView& view = plot.view;
+    for (int a = 0; a < 2; ++a) {
+        const int axis = a == 0 ? kAxisX : kAxisY;
+        if (plot.scales[a] != ctx.scales[a]) {
+            plot.scales[a] = ctx.scales[a];
+            view.setRange(axis, defaultRange(ctx.scales[a]));
+            view.requestFit(axis);
+        }
+    }
+    for (int a = 0; a < 2; ++a) {
+        const LinkedRange* link = ctx.links[a];
+        if (link != nullptr && link->set) {
+            view.setRange(a == 0 ? kAxisX : kAxisY, Range{toAxis(ctx.scales[a], link->min),
+                                                          toAxis(ctx.scales[a], link->max)});
+        }
+    }
+    if (std::exchange(ctx.fitAsked, false)) {
+        view.requestFit(kBothAxes);
+    }
+    for (int a = 0; a < 2; ++a) {
+        if (std::exchange(ctx.limitsSet[a], false)) {
+            view.setRange(a == 0 ? kAxisX : kAxisY,
+                          Range{toAxis(ctx.scales[a], ctx.limits[a].min),
+                                toAxis(ctx.scales[a], ctx.limits[a].max)});
+        }
+    }
+}
+
 void lock(Context& ctx) {
     if (ctx.locked) {
         return;
     }
     ctx.locked = true;
+    applyPlotRequests(ctx);
     handleInput(ctx);
     layOut(ctx);
     PlotState& plot = *ctx.plot;
@@ -329,7 +387,7 @@ void lock(Context& ctx) {
         !plot.legendArea.Contains(mouse) &&
         (plot.gesture == PlotState::Gesture::None || plot.gesture == PlotState::Gesture::Marker);
     plot.tracking = ctx.tracking;
-    plot.trackedX = ctx.lineView.x.toValue(mouse.x);
+    plot.trackedX = xValue(ctx, ctx.lineView.x.toValue(mouse.x));
 }
 
 Item& itemFor(Context& ctx, const char* label) {
@@ -354,14 +412,16 @@ void drawGrid(const Context& ctx, ImDrawList* drawList) {
     const ImU32 grid = ImGui::GetColorU32(ImGuiCol_Text, 0.20f);
     const ImU32 tickColor = ImGui::GetColorU32(ImGuiCol_Text, 0.60f);
     for (const Tick& tick : ctx.xTicks) {
-        const float x = IM_ROUND(static_cast<float>(ctx.lineView.x.toPixel(tick.value))) + 0.5f;
+        const float x = IM_ROUND(static_cast<float>(ctx.lineView.x.toPixel(tick.position))) + 0.5f;
         drawList->AddLine(ImVec2(x, area.Min.y), ImVec2(x, area.Max.y), grid);
-        drawList->AddLine(ImVec2(x, area.Max.y), ImVec2(x, area.Max.y + kTickLength), tickColor);
+        drawList->AddLine(ImVec2(x, area.Max.y), ImVec2(x, area.Max.y + px(kTickLength)),
+                          tickColor);
     }
     for (const Tick& tick : ctx.yTicks) {
-        const float y = IM_ROUND(static_cast<float>(ctx.lineView.y.toPixel(tick.value))) + 0.5f;
+        const float y = IM_ROUND(static_cast<float>(ctx.lineView.y.toPixel(tick.position))) + 0.5f;
         drawList->AddLine(ImVec2(area.Min.x, y), ImVec2(area.Max.x, y), grid);
-        drawList->AddLine(ImVec2(area.Min.x - kTickLength, y), ImVec2(area.Min.x, y), tickColor);
+        drawList->AddLine(ImVec2(area.Min.x - px(kTickLength), y), ImVec2(area.Min.x, y),
+                          tickColor);
     }
     drawList->AddRect(area.Min, area.Max, ImGui::GetColorU32(ImGuiCol_Border));
 }
@@ -373,20 +433,20 @@ void drawLabels(const Context& ctx, ImDrawList* drawList) {
     if (titleEnd != ctx.title.c_str()) {
         const float width = ImGui::CalcTextSize(ctx.title.c_str(), titleEnd).x;
         const float x =
-            std::max(ctx.frame.Min.x + kPadding, ctx.plotArea.GetCenter().x - width / 2);
-        drawList->AddText(ImVec2(IM_ROUND(x), ctx.frame.Min.y + kPadding), text, ctx.title.c_str(),
-                          titleEnd);
+            std::max(ctx.frame.Min.x + px(kPadding), ctx.plotArea.GetCenter().x - width / 2);
+        drawList->AddText(ImVec2(IM_ROUND(x), ctx.frame.Min.y + px(kPadding)), text,
+                          ctx.title.c_str(), titleEnd);
     }
-    const float labelTop = ctx.plotArea.Max.y + kTickLength + kLabelGap;
+    const float labelTop = ctx.plotArea.Max.y + px(kTickLength) + px(kLabelGap);
     for (const Tick& tick : ctx.xTicks) {
-        const float center = static_cast<float>(ctx.lineView.x.toPixel(tick.value));
+        const float center = static_cast<float>(ctx.lineView.x.toPixel(tick.position));
         const float x = std::clamp(center - tick.width / 2, ctx.frame.Min.x,
                                    std::max(ctx.frame.Min.x, ctx.frame.Max.x - tick.width));
         drawList->AddText(ImVec2(IM_ROUND(x), labelTop), text, tick.label.c_str());
     }
-    const float labelRight = ctx.plotArea.Min.x - kTickLength - kLabelGap;
+    const float labelRight = ctx.plotArea.Min.x - px(kTickLength) - px(kLabelGap);
     for (const Tick& tick : ctx.yTicks) {
-        const float center = static_cast<float>(ctx.lineView.y.toPixel(tick.value));
+        const float center = static_cast<float>(ctx.lineView.y.toPixel(tick.position));
         drawList->AddText(
             ImVec2(IM_ROUND(labelRight - tick.width), IM_ROUND(center - fontSize / 2)), text,
             tick.label.c_str());
@@ -399,8 +459,8 @@ void drawLegend(Context& ctx, ImDrawList* drawList) {
     plot.legend.clear();
     plot.legendArea = ImRect();
     const float fontSize = ImGui::GetFontSize();
-    const float rowHeight = fontSize + 2.0f;
-    const float swatch = fontSize - 4.0f;
+    const float rowHeight = fontSize + px(2);
+    const float swatch = fontSize - px(4);
     float width = 0;
     int rows = 0;
     for (const Item& item : ctx.items) {
@@ -412,9 +472,10 @@ void drawLegend(Context& ctx, ImDrawList* drawList) {
     if (rows == 0) {
         return;
     }
-    const ImVec2 origin(ctx.plotArea.Min.x + kLegendInset, ctx.plotArea.Min.y + kLegendInset);
-    const ImVec2 size(kLegendPadding * 2 + swatch + kLabelGap + width,
-                      kLegendPadding * 2 + rowHeight * static_cast<float>(rows));
+    const ImVec2 origin(ctx.plotArea.Min.x + px(kLegendInset),
+                        ctx.plotArea.Min.y + px(kLegendInset));
+    const ImVec2 size(px(kLegendPadding) * 2 + swatch + px(kLabelGap) + width,
+                      px(kLegendPadding) * 2 + rowHeight * static_cast<float>(rows));
     plot.legendArea = ImRect(origin, ImVec2(origin.x + size.x, origin.y + size.y));
     drawList->PushClipRect(ctx.plotArea.Min, ctx.plotArea.Max, true);
     drawList->AddRectFilled(plot.legendArea.Min, plot.legendArea.Max,
@@ -424,12 +485,13 @@ void drawLegend(Context& ctx, ImDrawList* drawList) {
 
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const bool clicked = ctx.hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left);
-    float y = origin.y + kLegendPadding;
+    float y = origin.y + px(kLegendPadding);
     for (Item& item : ctx.items) {
         if (item.label.empty()) {
             continue;
         }
-        const ImRect row(ImVec2(origin.x + 1, y), ImVec2(plot.legendArea.Max.x - 1, y + rowHeight));
+        const ImRect row(ImVec2(origin.x + px(1), y),
+                         ImVec2(plot.legendArea.Max.x - px(1), y + rowHeight));
         plot.legend.push_back({item.id, row});
         const bool over = ctx.hovered && row.Contains(mouse);
         if (over && clicked) {
@@ -440,13 +502,13 @@ void drawLegend(Context& ctx, ImDrawList* drawList) {
             drawList->AddRectFilled(row.Min, row.Max, ImGui::GetColorU32(ImGuiCol_HeaderHovered));
         }
         const float swatchTop = y + (rowHeight - swatch) / 2;
-        const ImVec2 swatchMin(origin.x + kLegendPadding, swatchTop);
+        const ImVec2 swatchMin(origin.x + px(kLegendPadding), swatchTop);
         const ImVec4 color = ImGui::ColorConvertU32ToFloat4(item.color);
         const ImU32 shown =
             item.hidden ? ImGui::GetColorU32(ImVec4(color.x, color.y, color.z, 0.25f)) : item.color;
         drawList->AddRectFilled(swatchMin, ImVec2(swatchMin.x + swatch, swatchMin.y + swatch),
                                 shown);
-        drawList->AddText(ImVec2(swatchMin.x + swatch + kLabelGap, y + 1),
+        drawList->AddText(ImVec2(swatchMin.x + swatch + px(kLabelGap), y + px(1)),
                           ImGui::GetColorU32(item.hidden ? ImGuiCol_TextDisabled : ImGuiCol_Text),
                           item.label.c_str());
         y += rowHeight;
@@ -460,12 +522,12 @@ void drawMousePosition(const Context& ctx, ImDrawList* drawList) {
     if (!ctx.hovered || !ctx.plotArea.Contains(mouse)) {
         return;
     }
-    const std::string text = formatValue(ctx.formats[0].c_str(), ctx.lineView.x.toValue(mouse.x)) +
-                             ", " +
-                             formatValue(ctx.formats[1].c_str(), ctx.lineView.y.toValue(mouse.y));
+    const std::string text =
+        formatValue(ctx.formats[0].c_str(), xValue(ctx, ctx.lineView.x.toValue(mouse.x))) + ", " +
+        formatValue(ctx.formats[1].c_str(), yValue(ctx, ctx.lineView.y.toValue(mouse.y)));
     const ImVec2 size = ImGui::CalcTextSize(text.c_str());
-    drawList->AddText(ImVec2(ctx.plotArea.Max.x - size.x - kLegendInset,
-                             ctx.plotArea.Max.y - size.y - kLegendInset),
+    drawList->AddText(ImVec2(ctx.plotArea.Max.x - size.x - px(kLegendInset),
+                             ctx.plotArea.Max.y - size.y - px(kLegendInset)),
                       ImGui::GetColorU32(ImGuiCol_Text), text.c_str());
 }
 
@@ -473,23 +535,28 @@ void drawMousePosition(const Context& ctx, ImDrawList* drawList) {
 void drawBands(const Context& ctx, ImDrawList* drawList) {
     const ImRect& area = ctx.plotArea;
     drawList->PushClipRect(area.Min, area.Max, true);
+    // On a logarithmic axis an end that is not positive lies beyond the left edge.
+    const auto edge = [&](double x) {
+        const double position = xPosition(ctx, x);
+        return ctx.lineView.x.toPixel(std::isnan(position) ? -HUGE_VAL : position);
+    };
     for (const Band& band : ctx.bands) {
-        const double a = ctx.lineView.x.toPixel(band.from);
-        const double b = ctx.lineView.x.toPixel(band.to);
+        const double a = edge(band.from);
+        const double b = edge(band.to);
         const double left = std::fmax(std::fmin(a, b), area.Min.x - 1.0);
         const double right = std::fmin(std::fmax(a, b), area.Max.x + 1.0);
         if (!(left <= right)) {
             continue;  // wholly outside the plot area
         }
         const float x0 = static_cast<float>(left);
-        const float x1 = std::max(static_cast<float>(right), x0 + 1.0f);
+        const float x1 = std::max(static_cast<float>(right), x0 + px(1));
         drawList->AddRectFilled(ImVec2(x0, area.Min.y), ImVec2(x1, area.Max.y), band.color);
         if (!band.label.empty()) {
             // Centred over the part of the band in view.
             const float width = ImGui::CalcTextSize(band.label.c_str()).x;
             const float x = IM_ROUND(std::max(x0, (x0 + x1 - width) / 2));
-            drawList->AddText(ImVec2(x, area.Min.y + 2), ImGui::GetColorU32(ImGuiCol_Text, 0.75f),
-                              band.label.c_str());
+            drawList->AddText(ImVec2(x, area.Min.y + px(2)),
+                              ImGui::GetColorU32(ImGuiCol_Text, 0.75f), band.label.c_str());
         }
     }
     drawList->PopClipRect();
@@ -499,15 +566,15 @@ void drawBands(const Context& ctx, ImDrawList* drawList) {
 void drawMarkers(const Context& ctx, ImDrawList* drawList) {
     drawList->PushClipRect(ctx.plotArea.Min, ctx.plotArea.Max, true);
     for (const Marker& marker : ctx.markers) {
-        const double pixel = ctx.lineView.x.toPixel(*marker.x);
+        const double pixel = ctx.lineView.x.toPixel(xPosition(ctx, *marker.x));
         if (!(pixel >= ctx.plotArea.Min.x - 1 && pixel <= ctx.plotArea.Max.x + 1)) {
             continue;
         }
         // Two pixels wide on a pixel boundary: both pixels in the marker's full colour.
         const float x = IM_ROUND(static_cast<float>(pixel));
         drawList->AddLine(ImVec2(x, ctx.plotArea.Min.y), ImVec2(x, ctx.plotArea.Max.y),
-                          marker.color, 2.0f);
-        drawList->AddText(ImVec2(x + kLabelGap, ctx.plotArea.Min.y + 2), marker.color,
+                          marker.color, px(2));
+        drawList->AddText(ImVec2(x + px(kLabelGap), ctx.plotArea.Min.y + px(2)), marker.color,
                           marker.label.c_str());
     }
     drawList->PopClipRect();
@@ -524,15 +591,15 @@ void drawTracker(const Context& ctx, ImDrawList* drawList) {
     drawList->AddLine(ImVec2(x, ctx.plotArea.Min.y), ImVec2(x, ctx.plotArea.Max.y),
                       ImGui::GetColorU32(ImGuiCol_Text, 0.5f));
     for (const TrackedValue& value : plot.tracked) {
-        const ImVec2 at(static_cast<float>(ctx.lineView.x.toPixel(value.x)),
-                        static_cast<float>(ctx.lineView.y.toPixel(value.y)));
-        drawList->AddCircle(at, 4.0f, value.color, 0, 1.5f);
+        const ImVec2 at(static_cast<float>(ctx.lineView.x.toPixel(xPosition(ctx, value.x))),
+                        static_cast<float>(ctx.lineView.y.toPixel(yPosition(ctx, value.y))));
+        drawList->AddCircle(at, px(4), value.color, 0, px(1.5f));
     }
     drawList->PopClipRect();
 
     ImGui::BeginTooltip();
     ImGui::TextUnformatted(formatNumberAs(ctx.formats[0].c_str(), plot.trackedX).c_str());
-    const float swatch = ImGui::GetFontSize() - 4.0f;
+    const float swatch = ImGui::GetFontSize() - px(4);
     for (const TrackedValue& value : plot.tracked) {
         ImGui::ColorButton("##swatch", ImGui::ColorConvertU32ToFloat4(value.color),
                            ImGuiColorEditFlags_NoTooltip | ImGuiColorEditFlags_NoDragDrop,
@@ -563,20 +630,20 @@ void trackLine(Context& ctx, const Item& item, ImU32 color, const char* unit,
     }
     TrackedValue value{item.label, unit != nullptr ? unit : "", color, 0, 0};
     if (sorted) {
-        const int i = nearestPoint(source, ctx.plot->trackedX);
+        const int i = nearestPoint(source, xPosition(ctx, ctx.plot->trackedX));
         if (i < 0) {
             return;
         }
-        value.x = source.x(i);
-        value.y = source.y(i);
+        value.x = xValue(ctx, source.x(i));
+        value.y = yValue(ctx, source.y(i));
     } else {
         const int i = nearestDrawnPoint(drawn, ImGui::GetIO().MousePos);
         if (i < 0) {
             return;
         }
         const ImVec2 point = drawn.points[static_cast<std::size_t>(i)];
-        value.x = ctx.lineView.x.toValue(point.x);
-        value.y = ctx.lineView.y.toValue(point.y);
+        value.x = xValue(ctx, ctx.lineView.x.toValue(point.x));
+        value.y = yValue(ctx, ctx.lineView.y.toValue(point.y));
     }
     ctx.plot->tracked.push_back(std::move(value));
 }
@@ -615,7 +682,7 @@ const Polyline& thinned(Context& ctx, PendingLine& line, std::size_t maxPoints) 
 // The kept state of the line with this label and occurrence, made to hold data `dataId` read
 // from `source`: what it kept is let go when it was kept for other data.
 int keptLine(PlotState& plot, ImGuiID label, int occurrence, std::uint64_t dataId,
-             const LineSource& source) {
+             const LineSource& source, int logAxes) {
     auto found = std::find_if(
         plot.lineCaches.begin(), plot.lineCaches.end(),
         [&](const LineCache& c) { return c.label == label && c.occurrence == occurrence; });
@@ -626,9 +693,10 @@ int keptLine(PlotState& plot, ImGuiID label, int occurrence, std::uint64_t dataI
     }
     LineCache& cache = *found;
     cache.lastFrame = ImGui::GetFrameCount();
-    if (cache.dataId != dataId || !(cache.source == source)) {
+    if (cache.dataId != dataId || !(cache.source == source) || cache.logAxes != logAxes) {
         cache.dataId = dataId;
         cache.source = source;
+        cache.logAxes = logAxes;
         cache.extentsKnown = false;
         cache.dataX = Extents();
         cache.dataY = Extents();
@@ -697,8 +765,8 @@ void drawLines(Context& ctx, ImDrawList* drawList) {
             const int begin = polyline.segmentBegin(s);
             const int count = polyline.segmentEnds[s] - begin;
             if (count >= 2) {
-                drawList->AddPolyline(polyline.points.data() + begin, count, line.color, 0,
-                                      line.weight);
+                drawPolyline(*drawList, polyline.points.data() + begin, count, line.color,
+                             line.weight);
                 points += count;
             }
         }
@@ -729,6 +797,12 @@ void DestroyContext(Context* context) {
 
 Context* GetCurrentContext() { return currentContext; }
 
+void SetContentScale(float scale) {
+    contentScale = std::isfinite(scale) && scale > 0 ? scale : 1.0f;
+}
+
+float GetContentScale() { return contentScale; }
+
 const PlotState* FindPlot(ImGuiID id) {
     const Context& ctx = current();
     const auto found = ctx.plots.find(id);
@@ -737,24 +811,15 @@ const PlotState* FindPlot(ImGuiID id) {
 
 namespace {
 
-// Takes what the calls before BeginPlot asked of the next plot, which has been begun.
-void applyNextPlotRequests(Context& ctx) {
-    PlotView& view = ctx.plot->view;
+// Takes what the calls before BeginPlot asked of the next plot, which has been begun; the
+// plot applies it when its scales are known (applyPlotRequests).
+void takeNextPlotRequests(Context& ctx) {
     for (int a = 0; a < 2; ++a) {
-        const int axis = a == 0 ? kAxisX : kAxisY;
         ctx.links[a] = std::exchange(ctx.nextLinks[a], nullptr);
-        if (ctx.links[a] != nullptr && ctx.links[a]->set) {
-            view.setRange(axis, Range{ctx.links[a]->min, ctx.links[a]->max});
-        }
+        ctx.limitsSet[a] = std::exchange(ctx.nextLimitsSet[a], false);
+        ctx.limits[a] = ctx.nextLimits[a];
     }
-    if (std::exchange(ctx.nextFit, false)) {
-        view.requestFit(kBothAxes);
-    }
-    for (int a = 0; a < 2; ++a) {
-        if (std::exchange(ctx.nextLimitsSet[a], false)) {
-            view.setRange(a == 0 ? kAxisX : kAxisY, ctx.nextLimits[a]);
-        }
-    }
+    ctx.fitAsked = std::exchange(ctx.nextFit, false);
     ctx.capturing = std::exchange(ctx.nextCapture, false);
     ctx.capture = std::exchange(ctx.nextCaptureRequest, {});
 }
@@ -772,6 +837,48 @@ void dropNextPlotRequests(Context& ctx) {
     }
 }
 
+// A line's points as the axes place them: the caller's data itself when both axes are linear;
+// otherwise copies of both coordinates in the data's ring order, with the logarithms of the
+// values of a logarithmic axis, made when first read.
+class AxisLine {
+public:
+    AxisLine(Context& ctx, const LineSource& data, int logAxes)
+        : ctx_(ctx), data_(data), logAxes_(logAxes) {}
+
+    const LineSource& positions() {
+        if (logAxes_ == kNoAxis) {
+            return data_;
+        }
+        if (!made_) {
+            const auto n = static_cast<std::size_t>(data_.count);
+            ctx_.axisXs.resize(n);
+            ctx_.axisYs.resize(n);
+            const Scale xScale = (logAxes_ & kAxisX) != 0 ? Scale::Log10 : Scale::Linear;
+            const Scale yScale = (logAxes_ & kAxisY) != 0 ? Scale::Log10 : Scale::Linear;
+            const auto at = [this](const float* base, std::size_t e) {
+                return *reinterpret_cast<const float*>(reinterpret_cast<const char*>(base) +
+                                                       static_cast<std::ptrdiff_t>(e) *
+                                                           data_.stride);
+            };
+            for (std::size_t e = 0; e < n; ++e) {
+                ctx_.axisXs[e] = static_cast<float>(toAxis(xScale, at(data_.xs, e)));
+                ctx_.axisYs[e] = static_cast<float>(toAxis(yScale, at(data_.ys, e)));
+            }
+            positions_ = LineSource{ctx_.axisXs.data(), ctx_.axisYs.data(), data_.count,
+                                    data_.offset, static_cast<int>(sizeof(float))};
+            made_ = true;
+        }
+        return positions_;
+    }
+
+private:
+    Context& ctx_;
+    const LineSource& data_;
+    const int logAxes_;
+    bool made_ = false;
+    LineSource positions_;
+};
+
 }  // namespace
 
 bool BeginPlot(const char* title, const ImVec2& size) {
@@ -783,7 +890,7 @@ bool BeginPlot(const char* title, const ImVec2& size) {
     }
     forgetIdlePlots(ctx);
     const ImGuiID id = ImGui::GetID(title);
-    const ImVec2 frameSize = ImGui::CalcItemSize(size, kDefaultWidth, kDefaultHeight);
+    const ImVec2 frameSize = ImGui::CalcItemSize(size, px(kDefaultWidth), px(kDefaultHeight));
     if (!ImGui::IsRectVisible(frameSize)) {
         ImGui::Dummy(frameSize);
         dropNextPlotRequests(ctx);
@@ -798,7 +905,7 @@ bool BeginPlot(const char* title, const ImVec2& size) {
     ctx.inPlot = true;
     ctx.locked = false;
     ctx.plot = &ctx.plots[id];
-    applyNextPlotRequests(ctx);
+    takeNextPlotRequests(ctx);
     ctx.markers.clear();
     ctx.bands.clear();
     ctx.tracking = false;
@@ -806,6 +913,7 @@ bool BeginPlot(const char* title, const ImVec2& size) {
     ctx.plot->tracked.clear();
     ctx.title = title;
     ctx.formats[0] = ctx.formats[1] = "%g";
+    ctx.scales[0] = ctx.scales[1] = Scale::Linear;
     ctx.frame = ImGui::GetCurrentWindow()->Rect();
     ctx.items.clear();
     ctx.lineCount = 0;
@@ -823,6 +931,12 @@ void SetupAxisFormat(Axis axis, const char* format) {
     Context& ctx = current();
     IM_ASSERT(ctx.inPlot && !ctx.locked && "SetupAxisFormat belongs before the plot's lines");
     ctx.formats[axis == Axis::X1 ? 0 : 1] = isValueFormat(format) ? format : "%g";
+}
+
+void SetupAxisScale(Axis axis, Scale scale) {
+    Context& ctx = current();
+    IM_ASSERT(ctx.inPlot && !ctx.locked && "SetupAxisScale belongs before the plot's lines");
+    ctx.scales[axis == Axis::X1 ? 0 : 1] = scale;
 }
 
 void SetAxes(Axis x, Axis y) {
@@ -893,7 +1007,7 @@ void PlotLine(const char* label, const float* xs, const float* ys, int count, in
     Item& item = itemFor(ctx, label);
     const int occurrence = item.lines++;
     const ImU32 color = ctx.nextColorSet ? ctx.nextColor : item.color;
-    const float weight = ctx.nextWeight >= 0.0f ? ctx.nextWeight : 1.0f;
+    const float weight = (ctx.nextWeight >= 0.0f ? ctx.nextWeight : 1.0f) * contentScale;
     const std::uint64_t dataId = ctx.nextDataId;
     const char* unit = ctx.nextUnit;
     ctx.nextColorSet = false;
@@ -903,20 +1017,23 @@ void PlotLine(const char* label, const float* xs, const float* ys, int count, in
     if (count <= 0 || xs == nullptr || ys == nullptr) {
         return;
     }
-    const LineSource source{xs, ys, count, offset, stride};
+    const LineSource data{xs, ys, count, offset, stride};
+    const int logAxes = (ctx.scales[0] == Scale::Log10 ? kAxisX : kNoAxis) |
+                        (ctx.scales[1] == Scale::Log10 ? kAxisY : kNoAxis);
+    AxisLine line(ctx, data, logAxes);
     // A hidden line keeps what it kept, for when it is shown again.
-    const int kept = dataId == 0 ? -1 : keptLine(plot, item.id, occurrence, dataId, source);
+    const int kept = dataId == 0 ? -1 : keptLine(plot, item.id, occurrence, dataId, data, logAxes);
     if (item.hidden) {
         return;
     }
     if (plot.view.pendingFit() != kNoAxis) {
         if (kept < 0) {
-            includeLine(source, ctx.fitX, ctx.fitY);
+            includeLine(line.positions(), ctx.fitX, ctx.fitY);
             ++plot.linesMeasured;
         } else {
             LineCache& cache = plot.lineCaches[static_cast<std::size_t>(kept)];
             if (!cache.extentsKnown) {
-                includeLine(source, cache.dataX, cache.dataY);
+                includeLine(line.positions(), cache.dataX, cache.dataY);
                 cache.extentsKnown = true;
                 ++plot.linesMeasured;
             }
@@ -930,30 +1047,30 @@ void PlotLine(const char* label, const float* xs, const float* ys, int count, in
     if (ctx.lineCount == ctx.lines.size()) {
         ctx.lines.emplace_back();
     }
-    PendingLine& line = ctx.lines[ctx.lineCount++];
-    line.cache = kept;
-    line.color = color;
-    line.weight = weight;
+    PendingLine& pending = ctx.lines[ctx.lineCount++];
+    pending.cache = kept;
+    pending.color = color;
+    pending.weight = weight;
     if (kept < 0) {
-        line.polyline.clear();
-        decimateLine(source, ctx.lineView, line.polyline);
+        pending.polyline.clear();
+        decimateLine(line.positions(), ctx.lineView, pending.polyline);
         ++plot.linesDecimated;
         if (ctx.tracking) {
-            trackLine(ctx, item, color, unit, source, nullptr, line.polyline);
+            trackLine(ctx, item, color, unit, line.positions(), nullptr, pending.polyline);
         }
         return;
     }
     LineCache& cache = plot.lineCaches[static_cast<std::size_t>(kept)];
     if (!cache.decimated || !(cache.view == ctx.lineView)) {
         cache.points.clear();
-        decimateLine(source, ctx.lineView, cache.points);
+        decimateLine(line.positions(), ctx.lineView, cache.points);
         cache.view = ctx.lineView;
         cache.decimated = true;
         cache.thinned = false;
         ++plot.linesDecimated;
     }
     if (ctx.tracking) {
-        trackLine(ctx, item, color, unit, source, &cache, cache.points);
+        trackLine(ctx, item, color, unit, line.positions(), &cache, cache.points);
     }
 }
 
@@ -995,7 +1112,7 @@ void EndPlot() {
     for (int a = 0; a < 2; ++a) {
         if (LinkedRange* link = ctx.links[a]) {
             const Range& r = a == 0 ? plot.view.x() : plot.view.y();
-            *link = {r.min, r.max, true};
+            *link = {fromAxis(ctx.scales[a], r.min), fromAxis(ctx.scales[a], r.max), true};
         }
     }
     if (ctx.capturing) {

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/plot/axis.h"
+
 namespace trelvo::plot {
 
 // The plotting context. Create it after the GUI context and destroy it before; creating one
@@ -35,6 +37,13 @@ struct Context;
 Context* CreateContext();
 void DestroyContext(Context* context = nullptr);
 Context* GetCurrentContext();
+
+// The screen's content scale, as the GUI's font and style follow it: the sizes of every plot
+// given in pixels below (the default size, line widths), and those of its ticks, legend,
+// markers, bands, tracker and grab distances, are multiplied by it. 1 by default; a scale that
+// is not a positive number is taken as 1. Applies to the whole process from the next plot on.
+void SetContentScale(float scale);
+float GetContentScale();
 
 // A plot's axes: one horizontal and one vertical.
 enum class Axis { X1, Y1 };
@@ -58,10 +67,10 @@ void SetNextAxisLimits(Axis axis, double min, double max);
 void SetNextAxesToFit();
 
 // Begins a plot titled `title` (text after "##" is not shown but still identifies the plot).
-// A size of 0 on either side takes the default (400 by 300 pixels), a negative width or
-// height the space available less its magnitude, so (-1, 0) is the full width and the
-// default height. Returns false when the plot is scrolled or clipped out of view; only when
-// it returns true must the plot's setup, lines and EndPlot follow.
+// A size of 0 on either side takes the default (400 by 300 pixels at a content scale of 1), a
+// negative width or height the space available less its magnitude, so (-1, 0) is the full
+// width and the default height. Returns false when the plot is scrolled or clipped out of view;
+// only when it returns true must the plot's setup, lines and EndPlot follow.
 bool BeginPlot(const char* title, const ImVec2& size = ImVec2(-1, 0));
 void EndPlot();
 
@@ -70,11 +79,22 @@ void EndPlot();
 // with "%g". Give it before the plot's first line.
 void SetupAxisFormat(Axis axis, const char* format);
 
+// How an axis places its values (Scale::Linear, the default, or Scale::Log10), for the plot
+// of this frame; give it before the plot's first line. On a logarithmic axis each decade takes
+// the same length, the ticks are at the powers of ten (with 2 and 5 times them between when
+// there is room) and labelled through the axis's format, and a line's values that are not
+// positive are left out as non-finite ones are: the line breaks there and they count for no
+// fit. Panning, zooming, fitting, the markers and the values under the mouse all work along
+// the logarithm. An axis that changes its scale is fitted again; without positive data it
+// shows 0.1 to 10.
+void SetupAxisScale(Axis axis, Scale scale);
+
 // The axes the following lines are drawn against. A plot has X1 and Y1 only.
 void SetAxes(Axis x, Axis y);
 
-// The colour (RGBA, each component clamped to [0, 1]) and width in pixels of the next line.
-// Without it a line takes the next colour of the plot's palette and a width of 1 pixel.
+// The colour (RGBA, each component clamped to [0, 1]) and width in pixels (at a content scale
+// of 1) of the next line. Without it a line takes the next colour of the plot's palette and a
+// width of 1 pixel.
 void SetNextLineStyle(const ImVec4& color, float weight = 1.0f);
 
 // The unit of the next line's values, which the mouse tracker writes after each of them:

@@ -43,6 +43,7 @@ struct LineCache {
 
     std::uint64_t dataId = 0;
     LineSource source;  // the arrays, count, offset and stride the data id came with
+    int logAxes = 0;    // the axes (AxisSet) that were logarithmic when it was kept
 
     bool extentsKnown = false;
     Extents dataX;
@@ -72,6 +73,7 @@ struct TrackedValue {
 // One plot's state, kept under the plot's identity.
 struct PlotState {
     PlotView view;
+    Scale scales[2] = {Scale::Linear, Scale::Linear};  // of x and y, which the view's ranges are in
 
     // Where the parts of the plot were when it was last drawn, in screen coordinates.
     bool laidOut = false;
@@ -89,7 +91,8 @@ struct PlotState {
     int linesMeasured = 0;    // lines whose data was read to fit the view in its last frame
     std::vector<LineCache> lineCaches;  // of its lines that came with a data id
 
-    // The mouse tracker of its last frame: shown, at which x value, and the lines' values.
+    // The mouse tracker of its last frame: shown, at which x value, and the lines' values
+    // (values, not axis positions).
     bool tracking = false;
     double trackedX = 0;
     std::vector<TrackedValue> tracked;

@@ -53,6 +53,73 @@ TEST(TickValues, ZeroIsPrintedAsZeroAndNonsenseStepsGiveNoTicks) {
     EXPECT_TRUE(tickValues({0.0, 1e9}, 1.0).empty());
 }
 
+TEST(LogScale, PlacesPositiveValuesByTheirLogarithmAndOthersNowhere) {
+    EXPECT_DOUBLE_EQ(toAxis(Scale::Log10, 1000.0), 3.0);
+    EXPECT_DOUBLE_EQ(toAxis(Scale::Log10, 0.01), -2.0);
+    EXPECT_DOUBLE_EQ(fromAxis(Scale::Log10, 2.0), 100.0);
+    for (const double nowhere : {0.0, -0.0, -5.0, kNaN, -kInf}) {
+        EXPECT_TRUE(std::isnan(toAxis(Scale::Log10, nowhere))) << nowhere;
+    }
+    EXPECT_EQ(toAxis(Scale::Linear, -5.0), -5.0);
+    EXPECT_EQ(fromAxis(Scale::Linear, -5.0), -5.0);
+    EXPECT_EQ(defaultRange(Scale::Log10), (Range{-1.0, 1.0}));  // 0.1 to 10
+}
+
+// The tick values of a logarithmic axis showing values `from` to `to`, and the smallest
+// distance between two ticks along the axis.
+std::vector<double> logTicks(double from, double to, int intervals, double* gap = nullptr) {
+    std::vector<double> values;
+    const Range r{std::log10(from), std::log10(to)};
+    for (const AxisTick& tick : axisTicks(r, Scale::Log10, intervals, gap)) {
+        EXPECT_NEAR(tick.position, std::log10(tick.value), 1e-12) << tick.value;
+        EXPECT_TRUE(tick.position >= r.min - 1e-9 && tick.position <= r.max + 1e-9);
+        values.push_back(tick.value);
+    }
+    return values;
+}
+
+TEST(AxisTicks, LogAxesTickEachDecadeWithTwoAndFiveBetweenWhenThereIsRoom) {
+    struct Case {
+        double from;
+        double to;
+        int intervals;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        // Room for 1, 2 and 5 of every decade.
+        {1, 1000, 20, {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}},
+        {0.03, 3, 20, {0.05, 0.1, 0.2, 0.5, 1, 2}},
+        // Only for the decades, then for every fifth.
+        {1, 1000, 4, {1, 10, 100, 1000}},
+        {1e-6, 1e6, 5, {1e-5, 1, 1e5}},
+        // One decade only.
+        {1, 10, 5, {1, 2, 5, 10}},
+        {10, 100, 1, {10, 100}},
+        // Within a decade: evenly spaced values.
+        {2, 8, 6, {2, 3, 4, 5, 6, 7, 8}},
+        {150, 420, 3, {200, 300, 400}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> values = logTicks(c.from, c.to, c.intervals);
+        ASSERT_EQ(values.size(), c.values.size()) << c.from << ".." << c.to;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            EXPECT_NEAR(values[i], c.values[i], 1e-9 * c.values[i]) << c.from << ".." << c.to;
+        }
+    }
+    // The labels' room is checked against the narrowest gap: 1 to 2 on a tick of 1, 2 and 5.
+    double gap = 0;
+    logTicks(1, 1000, 20, &gap);
+    EXPECT_NEAR(gap, std::log10(2.0), 1e-12);
+    logTicks(1, 1000, 4, &gap);
+    EXPECT_DOUBLE_EQ(gap, 1.0);
+    // A linear axis keeps its multiples of the nice step.
+    const std::vector<AxisTick> linear = axisTicks({-0.3, 0.3}, Scale::Linear, 6, &gap);
+    ASSERT_EQ(linear.size(), 7u);
+    EXPECT_DOUBLE_EQ(gap, 0.1);
+    EXPECT_DOUBLE_EQ(linear[1].position, -0.2);
+    EXPECT_DOUBLE_EQ(linear[1].value, -0.2);
+}
+
 TEST(FormatValue, PrintsWithTheAxisFormatOrFallsBackToPlainG) {
     struct Case {
         const char* format;

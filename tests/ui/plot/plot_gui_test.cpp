@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "ui/plot/line.h"
 #include "ui/plot/plot.h"
 #include "ui/plot/plot_internal.h"
+#include "ui/plot/polyline_draw.h"
 
 namespace trelvo::plot {
 namespace {
@@ -368,6 +370,157 @@ TEST_F(PlotGui, VertexCountsMatchWhatAddPolylineMakes) {
     });
 }
 
+// A line with no more points than the plot has pixel columns is drawn through every one of
+// its points, each exactly where the axes put it: as many points as columns, and one fewer.
+TEST_F(PlotGui, ALineWithFewerPointsThanColumnsDrawsEveryPointExactly) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    // Random values from -1 to 1, both ends included, which fixes the value axis and so the
+    // width of its labels and of the plot area.
+    const auto valuesOf = [&](int n) {
+        std::vector<SeriesPoint> points(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            points[static_cast<std::size_t>(i)] = {value(random), static_cast<float>(i) * 10};
+        }
+        points[1].value = -1;
+        points[2].value = 1;
+        return points;
+    };
+    for (const int fewer : {0, 1}) {
+        for (const bool dataIds : {true, false}) {
+            // The plot's width first, with values of the same extent; then the line of as many
+            // points as the plot has columns, or one fewer, fitted.
+            const std::string title = "Точки " + std::to_string(fewer) + (dataIds ? " id" : "");
+            ImGuiID id = 0;
+            // Without a legend, whose swatch would share the line's colour.
+            std::vector<Line> lines = {{"##X", valuesOf(2000), {1, 0, 0, 2}, 0, 1}};
+            for (int f = 0; f < 2; ++f) {
+                frame([&] { id = drawPlot(title.c_str(), lines, nullptr, dataIds); });
+            }
+            const int columns = static_cast<int>(state(id).plotArea.GetWidth());
+            const int n = columns - fewer;
+            const std::vector<SeriesPoint> points = valuesOf(n);
+            lines = {{"##X", points, {1, 0, 0, 2}, n / 3, 2}};
+            // The ring's oldest point is a third of the way in.
+            std::rotate(lines[0].points.begin(), lines[0].points.end() - n / 3,
+                        lines[0].points.end());
+            frame([&] {
+                SetNextAxesToFit();
+                id = drawPlot(title.c_str(), lines, nullptr, dataIds);
+            });
+            frame([&] { id = drawPlot(title.c_str(), lines, nullptr, dataIds); });
+            const PlotState& plot = state(id);
+            ASSERT_EQ(static_cast<int>(plot.plotArea.GetWidth()), columns) << title;
+            EXPECT_EQ(plot.linePointsDrawn, n) << title;
+            // The line's vertices, two a point either side of it: their middles are the points.
+            const ImDrawList* list = nullptr;
+            for (const ImGuiWindow* window : GImGui->Windows) {
+                list = window->ChildId == id ? window->DrawList : list;
+            }
+            ASSERT_NE(list, nullptr);
+            std::vector<ImVec2> middles;
+            for (int v = 0; v + 1 < list->VtxBuffer.Size; ++v) {
+                const ImDrawVert& a = list->VtxBuffer[v];
+                const ImDrawVert& b = list->VtxBuffer[v + 1];
+                if (a.col == IM_COL32(255, 0, 0, 255) && b.col == a.col) {
+                    middles.emplace_back((a.pos.x + b.pos.x) / 2, (a.pos.y + b.pos.y) / 2);
+                    ++v;
+                }
+            }
+            ASSERT_EQ(middles.size(), points.size()) << title;
+            const AxisMap x{plot.view.x(), plot.plotArea.Min.x, plot.plotArea.Max.x};
+            const AxisMap y{plot.view.y(), plot.plotArea.Max.y, plot.plotArea.Min.y};
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                EXPECT_NEAR(middles[i].x, x.toPixel(points[i].position), 1e-3) << title << " " << i;
+                EXPECT_NEAR(middles[i].y, y.toPixel(points[i].value), 1e-3) << title << " " << i;
+            }
+            if (dataIds) {
+                const Polyline& kept = plot.lineCaches.at(0).points;
+                ASSERT_EQ(kept.points.size(), points.size());
+                for (std::size_t i = 0; i < points.size(); ++i) {
+                    EXPECT_EQ(kept.points[i].x, static_cast<float>(x.toPixel(points[i].position)));
+                    EXPECT_EQ(kept.points[i].y, static_cast<float>(y.toPixel(points[i].value)));
+                }
+            }
+        }
+    }
+}
+
+// Lines written straight into the draw list make exactly what AddPolyline makes: the same
+// vertices, bit for bit, and the same triangles, whatever the bends, repeated points, widths,
+// colours and anti-aliasing settings.
+TEST_F(PlotGui, DrawPolylineMakesWhatAddPolylineMakes) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> coordinate(-50.0f, 1300.0f);
+    std::vector<std::vector<ImVec2>> lines = {
+        {{10, 10}, {50, 80}},
+        {{10, 10}, {50, 80}, {90, 20}, {130, 70}, {170, 30}},
+        {{10, 10}, {10, 10}, {20, 10}, {20, 10}, {20, 10}, {30, 40}},  // repeated points
+        {{10, 10}, {400, 10}, {10, 11}, {400, 12}},                    // hairpin bends
+        {{100, 5}, {100, 500}, {100.5f, 6}, {101, 400}},               // vertical hairpins
+    };
+    std::vector<ImVec2> noisy(3001);
+    for (std::size_t i = 0; i < noisy.size(); ++i) {
+        noisy[i] = ImVec2(static_cast<float>(i) * 0.37f + 20.5f, coordinate(random) * 0.5f);
+    }
+    lines.push_back(noisy);
+    std::vector<ImVec2> scattered(257);
+    for (ImVec2& p : scattered) {
+        p = ImVec2(coordinate(random), coordinate(random));
+    }
+    lines.push_back(scattered);
+
+    frame([&] {
+        ImDrawList& list = *ImGui::GetWindowDrawList();
+        const ImDrawListFlags original = list.Flags;
+        for (const ImDrawListFlags flags :
+             {original, original & ~ImDrawListFlags_AntiAliasedLinesUseTex,
+              original &
+                  ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedLinesUseTex)}) {
+            for (const float thickness : {0.5f, 1.0f, 2.0f, 3.0f, 2.5f, 70.0f}) {
+                for (const ImU32 color : {IM_COL32(255, 0, 0, 255), IM_COL32(0, 9, 200, 0)}) {
+                    for (const auto& line : lines) {
+                        list.Flags = flags;
+                        const int n = static_cast<int>(line.size());
+                        const int vtx0 = list.VtxBuffer.Size;
+                        const int idx0 = list.IdxBuffer.Size;
+                        list.AddPolyline(line.data(), n, color, 0, thickness);
+                        const int vtx1 = list.VtxBuffer.Size;
+                        const int idx1 = list.IdxBuffer.Size;
+                        drawPolyline(list, line.data(), n, color, thickness);
+                        const int vertices = vtx1 - vtx0;
+                        const int indices = idx1 - idx0;
+                        ASSERT_EQ(list.VtxBuffer.Size - vtx1, vertices);
+                        ASSERT_EQ(list.IdxBuffer.Size - idx1, indices);
+                        const std::string what = "flags " + std::to_string(flags) + " width " +
+                                                 std::to_string(thickness) + " points " +
+                                                 std::to_string(n);
+                        for (int i = 0; i < vertices; ++i) {
+                            const ImDrawVert& a = list.VtxBuffer[vtx0 + i];
+                            const ImDrawVert& b = list.VtxBuffer[vtx1 + i];
+                            ASSERT_TRUE(a.pos.x == b.pos.x && a.pos.y == b.pos.y &&
+                                        a.uv.x == b.uv.x && a.uv.y == b.uv.y && a.col == b.col)
+                                << what << " vertex " << i;
+                        }
+                        for (int i = 0; i < indices; ++i) {
+                            ASSERT_EQ(list.IdxBuffer[idx1 + i] - list.IdxBuffer[idx0 + i], vertices)
+                                << what << " index " << i;
+                        }
+                        // Start afresh so that 16-bit indices never run out.
+                        list.VtxBuffer.resize(vtx0);
+                        list.IdxBuffer.resize(idx0);
+                        list._VtxCurrentIdx -= static_cast<unsigned>(2 * vertices);
+                        list._VtxWritePtr = list.VtxBuffer.Data + vtx0;
+                        list._IdxWritePtr = list.IdxBuffer.Data + idx0;
+                        list.CmdBuffer.back().ElemCount -= static_cast<unsigned>(2 * indices);
+                    }
+                }
+            }
+        }
+        list.Flags = original;
+    });
+}
+
 // Five lines of a million points each at the full width of the window, as by time and as
 // by height (the cab going up and down, so x revisits every column): no draw list may reach
 // the 65,536 vertices that 16-bit indices address.
@@ -624,6 +777,73 @@ TEST(PlotDataIds, DrawWhatReadingTheDataDrawsAndReadOnlyWhatChanged) {
         sameVertices(firstOf("fewer points")->vertices, (firstOf("fewer points") - 1)->vertices));
 }
 
+// The screen's content scale: at 2 a plot of the default height is twice as tall and its
+// lines, of the default width and of a width of their own, twice as wide; back at 1 the plot
+// draws exactly what it drew before.
+TEST_F(PlotGui, AtTwiceTheContentScalePlotsAreTwiceAsTallAndTheirLinesTwiceAsWide) {
+    struct ScaleBack {
+        ~ScaleBack() { SetContentScale(1); }
+    } scaleBack;
+    const std::vector<SeriesPoint> flat = {{1, 0}, {1, 50}, {1, 100}};
+    const std::vector<SeriesPoint> low = {{0, 0}, {0, 50}, {0, 100}};
+    ImGuiID id = 0;
+    const auto draw = [&] {
+        id = ImGui::GetID("Масштаб");
+        if (BeginPlot("Масштаб", ImVec2(-1, 0))) {
+            PlotLine("##default", &flat[0].position, &flat[0].value, 3, 0, 0, sizeof(SeriesPoint));
+            SetNextLineStyle(ImVec4(0, 0, 1, 1), 2.0f);
+            PlotLine("##two", &low[0].position, &low[0].value, 3, 0, 0, sizeof(SeriesPoint));
+            EndPlot();
+        }
+    };
+    // The drawn width of the horizontal line in this colour: its vertices lie in pairs either
+    // side of it, a pixel of fringe beyond its width on each side (give or take the library's
+    // approximate square root).
+    const auto width = [&](ImU32 color) {
+        for (const ImGuiWindow* window : GImGui->Windows) {
+            if (window->ChildId != id) {
+                continue;
+            }
+            const ImVector<ImDrawVert>& v = window->DrawList->VtxBuffer;
+            for (int i = 0; i + 1 < v.Size; ++i) {
+                if (v[i].col == color && v[i + 1].col == color) {
+                    return std::fabs(v[i].pos.y - v[i + 1].pos.y) - 2.0f;
+                }
+            }
+        }
+        return -1.0f;
+    };
+    const auto vertices = [&] {
+        std::vector<ImDrawVert> all;
+        for (const ImGuiWindow* window : GImGui->Windows) {
+            if (window->ChildId == id) {
+                all.assign(window->DrawList->VtxBuffer.begin(), window->DrawList->VtxBuffer.end());
+            }
+        }
+        return all;
+    };
+    const ImU32 palette = IM_COL32(76, 114, 176, 255);  // the first colour of the palette
+    const ImU32 blue = IM_COL32(0, 0, 255, 255);
+    frame(draw);
+    frame(draw);
+    const std::vector<ImDrawVert> atOne = vertices();
+    EXPECT_EQ(state(id).frame.GetHeight(), 300.0f);
+    EXPECT_NEAR(width(palette), 1.0f, 0.01f);
+    EXPECT_NEAR(width(blue), 2.0f, 0.01f);
+
+    SetContentScale(2);
+    frame(draw);
+    frame(draw);
+    EXPECT_EQ(state(id).frame.GetHeight(), 600.0f);
+    EXPECT_NEAR(width(palette), 2.0f, 0.01f);
+    EXPECT_NEAR(width(blue), 4.0f, 0.01f);
+
+    SetContentScale(1);
+    frame(draw);
+    frame(draw);
+    EXPECT_TRUE(sameVertices(vertices(), atOne));
+}
+
 TEST_F(PlotGui, KeepsWhatLinesKeepOnlyWhileTheyAreDrawnWithAnId) {
     std::vector<Line> lines = {{"Шум", wave(1000, 1.0f, 1.0f), {1, 0, 0, 2}, 0, 7},
                                {"Шум", wave(1000, 1.0f, 2.0f), {0, 0, 1, 2}, 0, 8},
@@ -742,6 +962,78 @@ TEST_F(PlotGui, TheTrackerShowsEachVisibleLinesValueAtThePointNearestTheMouse) {
     frame(draw);
     EXPECT_FALSE(state(id).tracking);
     EXPECT_TRUE(state(id).tracked.empty());
+}
+
+// A logarithmic value axis: fitted to the positive values, the line broken where a value is
+// not positive, its ticks labelled with values through the format, the tracker and limits in
+// values; without positive values it shows 0.1 to 10, and switched back it fits again.
+TEST_F(PlotGui, ALogarithmicAxisPlacesPositiveValuesAndBreaksTheLineElsewhere) {
+    const std::vector<SeriesPoint> spectrum = {{1, 0},     {10, 10},  {0, 20},  {100, 30},
+                                               {1000, 40}, {-5, 50},  {10, 60}, {100, 70},
+                                               {kNaN, 80}, {1000, 90}};
+    const std::vector<SeriesPoint> silent = {{0, 0}, {-1, 10}, {kNaN, 20}, {0, 30}};
+    Scale scale = Scale::Log10;
+    bool limits = false;
+    const auto draw = [&](const char* title, const std::vector<SeriesPoint>& points, float height) {
+        const ImGuiID id = ImGui::GetID(title);
+        if (limits) {
+            SetNextAxisLimits(Axis::Y1, 1, 100);
+        }
+        if (BeginPlot(title, ImVec2(-1, height))) {
+            SetupAxisFormat(Axis::Y1, "%g dB");
+            SetupAxisScale(Axis::Y1, scale);
+            SetNextLineDataId(1);
+            PlotLine("##spectrum", &points[0].position, &points[0].value,
+                     static_cast<int>(points.size()), 0, 0, sizeof(SeriesPoint));
+            EndPlot();
+        }
+        return id;
+    };
+    ImGuiID id = 0;
+    ImGuiID none = 0;
+    const auto both = [&] {
+        id = draw("Спектр", spectrum, 550);  // tall enough for ticks at 1, 2 and 5
+        none = draw("Тишина", silent, 100);
+    };
+    frame(both);
+    frame(both);
+    const PlotState& plot = state(id);
+    EXPECT_EQ(plot.view.y(), (Range{0, 3}));
+    EXPECT_EQ(state(none).view.y(), (Range{-1, 1}));
+    EXPECT_EQ(state(none).linePointsDrawn, 0);
+
+    const Polyline& drawn = plot.lineCaches.at(0).points;
+    EXPECT_EQ(drawn.segmentEnds, (std::vector<int>{2, 4, 6, 7}));
+    const AxisMap y{plot.view.y(), plot.plotArea.Max.y, plot.plotArea.Min.y};
+    const float expected[] = {1, 10, 100, 1000, 10, 100, 1000};
+    ASSERT_EQ(drawn.points.size(), 7u);
+    for (std::size_t i = 0; i < drawn.points.size(); ++i) {
+        EXPECT_EQ(drawn.points[i].y, static_cast<float>(y.toPixel(std::log10(expected[i])))) << i;
+    }
+    std::u32string text;
+    for (const ImGuiWindow* window : GImGui->Windows) {
+        text += window->ChildId == id ? test::drawnGlyphs(*window->DrawList).glyphs : U"";
+    }
+    for (const char* label : {"1 dB", "2 dB", "50 dB", "500 dB", "1000 dB"}) {
+        EXPECT_EQ(test::occurrences(text, test::glyphsOf(label)), 1u) << label;
+    }
+
+    // The mouse over the point (30, 100): the tracker shows the value, not its logarithm.
+    gui.mouseMove(pixelOf(plot, 30, 2));
+    frame(both);
+    ASSERT_FALSE(state(id).tracked.empty());
+    EXPECT_EQ(state(id).tracked[0].x, 30.0);
+    EXPECT_EQ(state(id).tracked[0].y, 100.0);
+
+    limits = true;
+    frame(both);
+    limits = false;
+    EXPECT_EQ(state(id).view.y(), (Range{0, 2}));
+
+    scale = Scale::Linear;
+    frame(both);
+    EXPECT_EQ(state(id).view.y(), (Range{-5, 1000}));
+    EXPECT_EQ(state(none).view.y(), (Range{-1, 0}));
 }
 
 TEST_F(PlotGui, MarkersAreDraggedAndARightClickWithoutADragAsksForTheMenu) {

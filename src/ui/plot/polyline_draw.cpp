@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/plot/polyline_draw.h"
+
+#include <imgui_internal.h>
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace trelvo::plot {
+
+namespace {
+
+// The unit normal of the segment from `a` to `b`, on its left in screen coordinates; zero
+// for a segment of no length.
+ImVec2 segmentNormal(ImVec2 a, ImVec2 b) {
+    float dx = b.x - a.x;
+    float dy = b.y - a.y;
+    const float d2 = dx * dx + dy * dy;
+    if (d2 > 0.0f) {
+        const float inverse = ImRsqrt(d2);
+        dx *= inverse;
+        dy *= inverse;
+    }
+    return {dy, -dx};
+}
+
+// The offset of a joint's outer vertices from the joint: the mean of the normals of the
+// segments on either side, lengthened so that the line keeps its width around the bend (up
+// to ten times, at the sharpest bends), times half the drawn width.
+ImVec2 jointOffset(ImVec2 before, ImVec2 after, float half) {
+    float x = (before.x + after.x) * 0.5f;
+    float y = (before.y + after.y) * 0.5f;
+    const float d2 = x * x + y * y;
+    if (d2 > 0.000001f) {
+        const float inverse = std::min(1.0f / d2, 100.0f);
+        x *= inverse;
+        y *= inverse;
+    }
+    return {x * half, y * half};
+}
+
+}  // namespace
+
+void drawPolyline(ImDrawList& list, const ImVec2* points, int count, ImU32 color, float thickness) {
+    if (count < 2) {
+        return;
+    }
+    const float width = std::max(thickness, 1.0f);
+    const int whole = static_cast<int>(width);
+    const bool textured = (list.Flags & ImDrawListFlags_AntiAliasedLines) != 0 &&
+                          (list.Flags & ImDrawListFlags_AntiAliasedLinesUseTex) != 0 &&
+                          whole < IM_DRAWLIST_TEX_LINES_WIDTH_MAX &&
+                          width - static_cast<float>(whole) <= 0.00001f &&
+                          list._FringeScale == 1.0f;
+    if (!textured) {
+        list.AddPolyline(points, count, color, 0, thickness);
+        return;
+    }
+    // Two vertices a point, either side of it at the line's half width and one pixel of
+    // fringe, whose texture coordinates pick the anti-aliased profile of the width from the
+    // atlas; two triangles a segment.
+    const ImVec4 uvs = list._Data->TexUvLines[whole];
+    const ImVec2 uvLeft(uvs.x, uvs.y);
+    const ImVec2 uvRight(uvs.z, uvs.w);
+    const float half = width * 0.5f + 1.0f;
+    const int segments = count - 1;
+    list.PrimReserve(segments * 6, count * 2);
+    ImDrawVert* vertex = list._VtxWritePtr;
+    ImDrawIdx* index = list._IdxWritePtr;
+    const unsigned int base = list._VtxCurrentIdx;
+
+    const auto put = [&](ImVec2 at, ImVec2 offset) {
+        vertex[0].pos = ImVec2(at.x + offset.x, at.y + offset.y);
+        vertex[0].uv = uvLeft;
+        vertex[0].col = color;
+        vertex[1].pos = ImVec2(at.x - offset.x, at.y - offset.y);
+        vertex[1].uv = uvRight;
+        vertex[1].col = color;
+        vertex += 2;
+    };
+    ImVec2 normal = segmentNormal(points[0], points[1]);
+    put(points[0], ImVec2(normal.x * half, normal.y * half));
+    int i = 1;
+#if defined(__SSE2__)
+    // Joints i .. i + 3 four at a time, from the normals of segments i .. i + 3 and the one
+    // before them; the same arithmetic lane by lane.
+    {
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 tiny = _mm_set1_ps(0.000001f);
+        const __m128 longest = _mm_set1_ps(100.0f);
+        const __m128 halves = _mm_set1_ps(0.5f);
+        const __m128 halfWidth = _mm_set1_ps(half);
+        const __m128 uvs0 = _mm_setr_ps(0, 0, uvLeft.x, uvLeft.y);
+        const __m128 uvs1 = _mm_setr_ps(0, 0, uvRight.x, uvRight.y);
+        __m128 lastX = _mm_set1_ps(normal.x);  // lane 3: the normal of segment i - 1
+        __m128 lastY = _mm_set1_ps(normal.y);
+        for (; i + 4 < count; i += 4) {
+            const auto* from = reinterpret_cast<const float*>(points + i);
+            const __m128 a0 = _mm_loadu_ps(from);
+            const __m128 a1 = _mm_loadu_ps(from + 4);
+            const __m128 b0 = _mm_loadu_ps(from + 2);
+            const __m128 b1 = _mm_loadu_ps(from + 6);
+            const __m128 ax = _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 ay = _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(3, 1, 3, 1));
+            const __m128 bx = _mm_shuffle_ps(b0, b1, _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 by = _mm_shuffle_ps(b0, b1, _MM_SHUFFLE(3, 1, 3, 1));
+            // The normals of segments i .. i + 3.
+            __m128 dx = _mm_sub_ps(bx, ax);
+            __m128 dy = _mm_sub_ps(by, ay);
+            const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+            const __m128 some = _mm_cmpgt_ps(d2, zero);
+            const __m128 inverse = _mm_rsqrt_ps(d2);
+            dx = _mm_or_ps(_mm_and_ps(some, _mm_mul_ps(dx, inverse)), _mm_andnot_ps(some, dx));
+            dy = _mm_or_ps(_mm_and_ps(some, _mm_mul_ps(dy, inverse)), _mm_andnot_ps(some, dy));
+            const __m128 nx = dy;
+            const __m128 ny = _mm_sub_ps(zero, dx);
+            // The normals of segments i - 1 .. i + 2: shifted up a lane, the last one first.
+            const __m128 px = _mm_move_ss(_mm_shuffle_ps(nx, nx, _MM_SHUFFLE(2, 1, 0, 3)),
+                                          _mm_shuffle_ps(lastX, lastX, _MM_SHUFFLE(3, 3, 3, 3)));
+            const __m128 py = _mm_move_ss(_mm_shuffle_ps(ny, ny, _MM_SHUFFLE(2, 1, 0, 3)),
+                                          _mm_shuffle_ps(lastY, lastY, _MM_SHUFFLE(3, 3, 3, 3)));
+            lastX = nx;
+            lastY = ny;
+            __m128 ox = _mm_mul_ps(_mm_add_ps(px, nx), halves);
+            __m128 oy = _mm_mul_ps(_mm_add_ps(py, ny), halves);
+            const __m128 m2 = _mm_add_ps(_mm_mul_ps(ox, ox), _mm_mul_ps(oy, oy));
+            const __m128 bent = _mm_cmpgt_ps(m2, tiny);
+            const __m128 scale = _mm_min_ps(_mm_div_ps(_mm_set1_ps(1.0f), m2), longest);
+            ox = _mm_or_ps(_mm_and_ps(bent, _mm_mul_ps(ox, scale)), _mm_andnot_ps(bent, ox));
+            oy = _mm_or_ps(_mm_and_ps(bent, _mm_mul_ps(oy, scale)), _mm_andnot_ps(bent, oy));
+            ox = _mm_mul_ps(ox, halfWidth);
+            oy = _mm_mul_ps(oy, halfWidth);
+            // Either side of points i .. i + 3, each vertex's position with its texture
+            // coordinates in one register.
+            const __m128 leftX = _mm_add_ps(ax, ox);
+            const __m128 leftY = _mm_add_ps(ay, oy);
+            const __m128 rightX = _mm_sub_ps(ax, ox);
+            const __m128 rightY = _mm_sub_ps(ay, oy);
+            const __m128 left01 = _mm_unpacklo_ps(leftX, leftY);  // x0 y0 x1 y1
+            const __m128 left23 = _mm_unpackhi_ps(leftX, leftY);
+            const __m128 right01 = _mm_unpacklo_ps(rightX, rightY);
+            const __m128 right23 = _mm_unpackhi_ps(rightX, rightY);
+            const __m128 sides[8] = {
+                _mm_movelh_ps(left01, _mm_movehl_ps(uvs0, uvs0)),
+                _mm_movelh_ps(right01, _mm_movehl_ps(uvs1, uvs1)),
+                _mm_shuffle_ps(left01, uvs0, _MM_SHUFFLE(3, 2, 3, 2)),
+                _mm_shuffle_ps(right01, uvs1, _MM_SHUFFLE(3, 2, 3, 2)),
+                _mm_movelh_ps(left23, _mm_movehl_ps(uvs0, uvs0)),
+                _mm_movelh_ps(right23, _mm_movehl_ps(uvs1, uvs1)),
+                _mm_shuffle_ps(left23, uvs0, _MM_SHUFFLE(3, 2, 3, 2)),
+                _mm_shuffle_ps(right23, uvs1, _MM_SHUFFLE(3, 2, 3, 2)),
+            };
+            for (const __m128 side : sides) {
+                _mm_storeu_ps(&vertex->pos.x, side);
+                vertex->col = color;
+                ++vertex;
+            }
+        }
+        if (i > 1) {
+            normal = ImVec2(_mm_cvtss_f32(_mm_shuffle_ps(lastX, lastX, _MM_SHUFFLE(3, 3, 3, 3))),
+                            _mm_cvtss_f32(_mm_shuffle_ps(lastY, lastY, _MM_SHUFFLE(3, 3, 3, 3))));
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        const ImVec2 next = i < segments ? segmentNormal(points[i], points[i + 1]) : normal;
+        put(points[i], jointOffset(normal, next, half));
+        normal = next;
+    }
+    int s = 0;
+#if defined(__SSE2__)
+    if constexpr (sizeof(ImDrawIdx) == 2) {
+        // Four segments' triangles a time: 24 indices, three registers.
+        const __m128i pattern[3] = {_mm_setr_epi16(2, 0, 1, 3, 1, 2, 4, 2),
+                                    _mm_setr_epi16(3, 5, 3, 4, 6, 4, 5, 7),
+                                    _mm_setr_epi16(5, 6, 8, 6, 7, 9, 7, 8)};
+        __m128i first = _mm_set1_epi16(static_cast<short>(base));
+        const __m128i eight = _mm_set1_epi16(8);
+        for (; s + 4 <= segments; s += 4) {
+            for (int k = 0; k < 3; ++k) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(index + 8 * k),
+                                 _mm_add_epi16(first, pattern[k]));
+            }
+            first = _mm_add_epi16(first, eight);
+            index += 24;
+        }
+    }
+#endif
+    for (; s < segments; ++s) {
+        const auto a = static_cast<ImDrawIdx>(base + 2 * static_cast<unsigned int>(s));
+        const auto b = static_cast<ImDrawIdx>(a + 2);
+        index[0] = b;
+        index[1] = a;
+        index[2] = static_cast<ImDrawIdx>(a + 1);
+        index[3] = static_cast<ImDrawIdx>(b + 1);
+        index[4] = static_cast<ImDrawIdx>(a + 1);
+        index[5] = b;
+        index += 6;
+    }
+    list._VtxWritePtr = vertex;
+    list._IdxWritePtr = index;
+    list._VtxCurrentIdx = base + static_cast<unsigned int>(count * 2);
+}
+
+}  // namespace trelvo::plot
