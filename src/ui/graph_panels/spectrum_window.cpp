@@ -16,9 +16,6 @@ namespace trelvo {
 
 namespace {
 
-// The height of the interface's text on a screen of content scale 1.
-constexpr float kUiFontPixels = 14.0f;
-
 // The spectra of the visible lines of `tab` from marker to marker, in time order.
 void computeSpectra(SpectrumState& state, const double (&markers)[2], const DataSet& dataSet,
                     const SeriesSet& set, int tab, const std::vector<int>& visible) {
@@ -63,9 +60,8 @@ void drawSpectrumWindow(SpectrumState& state, const void* identity) {
     }
     char name[64];
     std::snprintf(name, sizeof name, "###spectrum%p", identity);
-    // 640 x 440 beside text of the 14-pixel UI font, and as much larger as the text is drawn
-    // on a scaled screen.
-    const float scale = ImGui::GetFontSize() / kUiFontPixels;
+    // 640 x 440 on a screen of content scale 1, as much larger as the screen is scaled.
+    const float scale = plot::GetContentScale();
     ImGui::SetNextWindowSize(ImVec2(640 * scale, 440 * scale), ImGuiCond_FirstUseEver);
     if (ImGui::Begin((state.title + name).c_str(), &state.open)) {
         const float listHeight =

@@ -67,7 +67,10 @@ TEST_F(SpectrumWindow, TheSpectrumBetweenTheMarkersFindsTheVibration) {
 }
 
 TEST_F(SpectrumWindow, OnAScaledScreenTheWindowFirstOpensAsMuchLarger) {
-    ImGui::GetIO().FontGlobalScale = 1.5f;  // the text of a screen at 150 %
+    struct Scaled {  // a screen at 150 % for this test alone
+        Scaled() { plot::SetContentScale(1.5f); }
+        ~Scaled() { plot::SetContentScale(1.0f); }
+    } scaled;
     openSpectrum();
     EXPECT_EQ(windowSize().x, 960.0f);
     EXPECT_EQ(windowSize().y, 660.0f);
