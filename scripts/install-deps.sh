@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git libtsan2
   clang libclang-rt-14-dev clang-format clang-tidy
   libglfw3-dev libimgui-dev libstb-dev libgl-dev
   nlohmann-json3-dev libsimdjson-dev
