@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The plot series of a long recording, and its report file against a plain write of as many
-// bytes into the same folder.
+// The plot series of a long recording, the lines of its vibration tab, and its report file
+// against a plain write of as many bytes into the same folder.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,6 +16,7 @@
 #include "device/motion.h"
 #include "report/report_export.h"
 #include "series/plot_series.h"
+#include "series/vibration_series.h"
 
 namespace {
 
@@ -82,6 +83,33 @@ void BM_BuildSeries(benchmark::State& state) {
     state.counters["points"] = 33.0 * static_cast<double>(recordingSamples - 2);
 }
 BENCHMARK(BM_BuildSeries)->Unit(benchmark::kMillisecond);
+
+// The three lines of the vibration tab of the long recording, as recorded (first argument 0)
+// and with the ISO filter (1), made as the panel makes them when the recording or the option
+// changes: into the lines made before (second argument 1), as a cache that keeps them does, or
+// into new ones (0).
+void BM_BuildVibrationSeries(benchmark::State& state) {
+    const DataSet& d = longRecording();
+    const bool iso = state.range(0) == 1;
+    const bool reuse = state.range(1) == 1;
+    VibrationSeries kept = buildVibrationSeries(d, iso);
+    for (auto _ : state) {
+        if (reuse) {
+            buildVibrationSeries(d, iso, kept);
+            benchmark::DoNotOptimize(kept[0].points.data());
+        } else {
+            VibrationSeries lines = buildVibrationSeries(d, iso);
+            benchmark::DoNotOptimize(lines[0].points.data());
+        }
+    }
+    state.counters["points"] = 3.0 * static_cast<double>(recordingSamples - 2);
+}
+BENCHMARK(BM_BuildVibrationSeries)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
 
 const SeriesSet& longSeries() {
     static const SeriesSet set = buildSeries(longRecording());

@@ -112,110 +112,125 @@ std::complex<double> responseAt(const std::vector<AnalogSection>& sections, doub
 
 namespace {
 
-constexpr std::size_t maxSections = 4;
-
-// One job made ready to run: its sections, where its input and output start, the input's
-// first sample and what is added to every output.
-struct Run {
-    const Biquad* q;
-    const float* x;
-    double* out;
-    double start;
-    double offset;
-    double unit;
-};
-
-Run prepare(const FilterJob& job) {
-    if (job.filter->sections.size() > maxSections) {
-        throw std::invalid_argument("too many filter sections");
-    }
-    job.out->resize(job.x.size());
-    const double start = job.x.empty() ? 0.0 : job.x[0];
-    return {job.filter->sections.data(),    job.x.data(), job.out->data(), start,
-            job.filter->gainAtZero * start, job.unit};
-}
-
-// Runs cascades of Sections... sections, one per element of `runs`, over `count` samples:
-// each from rest over its x less `start`, each sample through every section in transposed
+// Runs members of Sections... sections side by side over `count` samples: each member from
+// its state over its input less `start`, each sample through every section in transposed
 // direct form II before the next sample is taken, the outputs plus `offset` divided by
-// `unit`. The states are held in locals so that they stay in registers, and the cascades go
-// sample by sample side by side, so that the processor overlaps their feedback loops.
-template <std::size_t... Sections, std::size_t... Job>
-void runTogether(const Run* runs, std::size_t count, std::index_sequence<Job...> /*jobs*/) {
-    std::tuple<std::array<double, Sections>...> s1{}, s2{};
+// `unit`. The states are held in locals while the samples run, so that they stay in
+// registers, and the members go sample by sample side by side, so that the processor overlaps
+// their feedback loops.
+template <typename Member, std::size_t... Sections, std::size_t... M>
+void runTogether(Member* members, std::size_t count, const float* const* inputs,
+                 double* const* outputs, std::index_sequence<M...> /*members*/) {
+    std::tuple<std::array<double, Sections>...> s1, s2;
+    const auto load = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
+        for (std::size_t j = 0; j < std::get<J>(s1).size(); ++j) {
+            std::get<J>(s1)[j] = members[J].s1[j];
+            std::get<J>(s2)[j] = members[J].s2[j];
+        }
+    };
+    (load(std::integral_constant<std::size_t, M>{}), ...);
     for (std::size_t i = 0; i < count; ++i) {
         const auto step = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
-            const Run& r = runs[J];
+            const Member& m = members[J];
             auto& a1 = std::get<J>(s1);
             auto& a2 = std::get<J>(s2);
-            double v = static_cast<double>(r.x[i]) - r.start;
+            double v = static_cast<double>(inputs[J][i]) - m.start;
             for (std::size_t j = 0; j < a1.size(); ++j) {
-                const double y = r.q[j].b0 * v + a1[j];
-                a1[j] = r.q[j].b1 * v - r.q[j].a1 * y + a2[j];
-                a2[j] = r.q[j].b2 * v - r.q[j].a2 * y;
+                const Biquad& q = m.sections[j];
+                const double y = q.b0 * v + a1[j];
+                a1[j] = q.b1 * v - q.a1 * y + a2[j];
+                a2[j] = q.b2 * v - q.a2 * y;
                 v = y;
             }
-            r.out[i] = (v + r.offset) / r.unit;
+            outputs[J][i] = (v + m.offset) / m.unit;
         };
-        (step(std::integral_constant<std::size_t, Job>{}), ...);
+        (step(std::integral_constant<std::size_t, M>{}), ...);
     }
+    const auto store = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
+        for (std::size_t j = 0; j < std::get<J>(s1).size(); ++j) {
+            members[J].s1[j] = std::get<J>(s1)[j];
+            members[J].s2[j] = std::get<J>(s2)[j];
+        }
+    };
+    (store(std::integral_constant<std::size_t, M>{}), ...);
 }
 
-template <std::size_t... Sections>
-void runTogether(const Run* runs, std::size_t count) {
-    runTogether<Sections...>(runs, count, std::make_index_sequence<sizeof...(Sections)>{});
-}
-
-// Runs `jobs` together when their section counts are Sections..., in that order.
-template <std::size_t... Sections>
-bool runTogetherIf(std::span<const FilterJob> jobs) {
+// Runs the members together when their section counts are Sections..., in that order.
+template <std::size_t... Sections, typename Member>
+bool runTogetherIf(std::span<Member> members, std::size_t count, const float* const* inputs,
+                   double* const* outputs) {
     constexpr std::array<std::size_t, sizeof...(Sections)> counts{Sections...};
-    if (jobs.size() != counts.size()) return false;
+    if (members.size() != counts.size()) return false;
     for (std::size_t j = 0; j < counts.size(); ++j) {
-        if (jobs[j].filter->sections.size() != counts[j]) return false;
+        if (members[j].sectionCount != counts[j]) return false;
     }
-    std::array<Run, sizeof...(Sections)> runs;
-    for (std::size_t j = 0; j < counts.size(); ++j) runs[j] = prepare(jobs[j]);
-    runTogether<Sections...>(runs.data(), jobs[0].x.size());
+    runTogether<Member, Sections...>(members.data(), count, inputs, outputs,
+                                     std::make_index_sequence<sizeof...(Sections)>{});
     return true;
 }
 
 }  // namespace
 
-void filterTogether(std::span<const FilterJob> jobs) {
-    const bool sameLength = std::all_of(jobs.begin(), jobs.end(), [&](const FilterJob& job) {
-        return job.x.size() == jobs[0].x.size();
-    });
-    // The sets of cascades that the recordings' filters come in: the two low-passes of the
+FilterBank::FilterBank(std::span<const Member> members) : count_(members.size()) {
+    if (members.size() > maxMembers) throw std::invalid_argument("too many filters in a bank");
+    for (std::size_t j = 0; j < members.size(); ++j) {
+        const Cascade& filter = *members[j].filter;
+        if (filter.sections.size() > maxSections) {
+            throw std::invalid_argument("too many filter sections");
+        }
+        Running& r = members_[j];
+        r.sectionCount = filter.sections.size();
+        std::copy(filter.sections.begin(), filter.sections.end(), r.sections.begin());
+        r.start = members[j].first;
+        r.offset = filter.gainAtZero * r.start;
+        r.unit = members[j].unit;
+    }
+}
+
+void FilterBank::run(std::size_t count, std::span<const float* const> inputs,
+                     std::span<double* const> outputs) {
+    if (inputs.size() != count_ || outputs.size() != count_) {
+        throw std::invalid_argument("one input and one output per filter");
+    }
+    const std::span<Running> members(members_.data(), count_);
+    // The sets of cascades that a recording is filtered with: the two low-passes of the
     // vertical acceleration, and the three weightings.
-    if (sameLength && (runTogetherIf<1, 1>(jobs) || runTogetherIf<2, 2, 3>(jobs))) return;
-    for (const FilterJob& job : jobs) {
-        const Run run = prepare(job);
-        const std::size_t count = job.x.size();
-        switch (job.filter->sections.size()) {
+    if (runTogetherIf<1, 1>(members, count, inputs.data(), outputs.data()) ||
+        runTogetherIf<2, 2, 3>(members, count, inputs.data(), outputs.data())) {
+        return;
+    }
+    for (std::size_t j = 0; j < count_; ++j) {
+        Running* m = &members_[j];
+        const float* const* in = &inputs[j];
+        double* const* out = &outputs[j];
+        switch (m->sectionCount) {
             case 0:
-                runTogether<0>(&run, count);
+                runTogether<Running, 0>(m, count, in, out, std::make_index_sequence<1>{});
                 break;
             case 1:
-                runTogether<1>(&run, count);
+                runTogether<Running, 1>(m, count, in, out, std::make_index_sequence<1>{});
                 break;
             case 2:
-                runTogether<2>(&run, count);
+                runTogether<Running, 2>(m, count, in, out, std::make_index_sequence<1>{});
                 break;
             case 3:
-                runTogether<3>(&run, count);
+                runTogether<Running, 3>(m, count, in, out, std::make_index_sequence<1>{});
                 break;
             default:
-                runTogether<4>(&run, count);
+                runTogether<Running, 4>(m, count, in, out, std::make_index_sequence<1>{});
                 break;
         }
     }
 }
 
 std::vector<double> filterSettled(const Cascade& filter, std::span<const float> x, double unit) {
-    std::vector<double> out;
-    const FilterJob job{&filter, x, unit, &out};
-    filterTogether({&job, 1});
+    std::vector<double> out(x.size());
+    if (x.empty()) return out;
+    const FilterBank::Member member{&filter, x[0], unit};
+    FilterBank bank({&member, 1});
+    const float* input = x.data();
+    double* output = out.data();
+    bank.run(x.size(), {&input, 1}, {&output, 1});
     return out;
 }
 

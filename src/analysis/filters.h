@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <complex>
 #include <span>
 #include <vector>
@@ -59,18 +60,44 @@ std::complex<double> responseAt(const std::vector<AnalogSection>& sections, doub
 std::vector<double> filterSettled(const Cascade& filter, std::span<const float> x,
                                   double unit = 1.0);
 
-// One filterSettled for filterTogether: *out = filterSettled(*filter, x, unit).
-struct FilterJob {
-    const Cascade* filter = nullptr;
-    std::span<const float> x;
-    double unit = 1.0;
-    std::vector<double>* out = nullptr;
-};
+// Cascades run side by side over inputs of one length, a block of samples at a time. Each
+// keeps its state from block to block, so that its blocks' outputs, in order, are those of
+// filterSettled over its whole input to the last bit. Run together, the cascades that a
+// recording is filtered with (the two low-passes of one section, the weightings of 2, 2 and 3
+// sections, in that order) take about as long as the longest of them alone.
+class FilterBank {
+public:
+    static constexpr std::size_t maxMembers = 3;
+    static constexpr std::size_t maxSections = 4;
 
-// Runs every job, with the outputs of filterSettled to the last bit. The cascades that a
-// recording is filtered with (two low-passes of one section, the weightings of 2, 2 and 3
-// sections, over inputs of one length) go sample by sample side by side, which takes about
-// as long as the longest of them alone.
-void filterTogether(std::span<const FilterJob> jobs);
+    // One cascade of the bank: the filter, the first sample of its whole input (it starts
+    // settled on it, as filterSettled does) and the unit its outputs are divided by.
+    struct Member {
+        const Cascade* filter = nullptr;
+        float first = 0.0f;
+        double unit = 1.0;
+    };
+
+    // At most maxMembers members of at most maxSections sections each.
+    explicit FilterBank(std::span<const Member> members);
+
+    // Runs the next `count` samples: member j reads inputs[j][0 .. count - 1] and writes
+    // outputs[j][0 .. count - 1]. One input and one output per member.
+    void run(std::size_t count, std::span<const float* const> inputs,
+             std::span<double* const> outputs);
+
+private:
+    struct Running {
+        std::array<Biquad, maxSections> sections{};
+        std::size_t sectionCount = 0;
+        std::array<double, maxSections> s1{};
+        std::array<double, maxSections> s2{};
+        double start = 0.0;
+        double offset = 0.0;
+        double unit = 1.0;
+    };
+    std::array<Running, maxMembers> members_{};
+    std::size_t count_ = 0;
+};
 
 }  // namespace trelvo::analysis

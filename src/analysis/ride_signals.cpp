@@ -37,11 +37,16 @@ FilteredRecording filterRecording(const RideInput& input) {
     const std::size_t count = input.stationSpeed.size();
     const std::span<const float> accelZ = present(input.accelZ, count);
     FilteredRecording filtered;
-    const Cascade lp10 = butterworthLowPass(10.0);
-    const Cascade lp1 = butterworthLowPass(1.0);
-    const FilterJob lowPasses[] = {{&lp10, accelZ, 1.0, &filtered.accelZ10},
-                                   {&lp1, accelZ, 1.0, &filtered.accelZ1}};
-    filterTogether(lowPasses);
+    if (!accelZ.empty()) {
+        const Cascade lp10 = butterworthLowPass(10.0);
+        const Cascade lp1 = butterworthLowPass(1.0);
+        const FilterBank::Member lowPasses[] = {{&lp10, accelZ[0]}, {&lp1, accelZ[0]}};
+        filtered.accelZ10.resize(count);
+        filtered.accelZ1.resize(count);
+        double* outputs[] = {filtered.accelZ10.data(), filtered.accelZ1.data()};
+        const float* inputs[] = {accelZ.data(), accelZ.data()};
+        FilterBank(lowPasses).run(count, inputs, outputs);
+    }
     filtered.weighted =
         weightedVibration(present(input.accelX, count), present(input.accelY, count), accelZ);
     return filtered;

@@ -67,16 +67,25 @@ constexpr int zeroedMotionFields[] = {
 
 }  // namespace
 
+std::size_t seriesSampleCount(const DataSet& dataSet) {
+    return std::min(dataSet.decodedSamples.size(), dataSet.motionSamples.size());
+}
+
+float seriesPosition(const DataSet& dataSet, std::size_t i) {
+    const Sample& decoded = dataSet.decodedSamples[i];
+    return dataSet.byHeight ? decoded[Sample::height] : decoded[Sample::time];
+}
+
 void addSample(SeriesSet& set, const DataSet& dataSet, int i) {
     const std::vector<Sample>& decodedSamples = dataSet.decodedSamples;
     const std::vector<Sample>& motionSamples = dataSet.motionSamples;
-    const std::size_t sampleCount = std::min(decodedSamples.size(), motionSamples.size());
+    const std::size_t sampleCount = seriesSampleCount(dataSet);
     assert(i >= 1 && static_cast<std::size_t>(i) + 1 < sampleCount);
     const Sample& decoded = decodedSamples[static_cast<std::size_t>(i)];
     const Sample& motion = motionSamples[static_cast<std::size_t>(i)];
     const std::size_t zeroRef = referenceSample(5, sampleCount);
 
-    const float position = dataSet.byHeight ? decoded[Sample::height] : decoded[Sample::time];
+    const float position = seriesPosition(dataSet, static_cast<std::size_t>(i));
     int n = 0;
 
     for (const int field : decodedFields) {
@@ -112,8 +121,7 @@ void addSample(SeriesSet& set, const DataSet& dataSet, int i) {
 
 SeriesSet buildSeries(const DataSet& dataSet) {
     SeriesSet set;
-    const std::size_t sampleCount =
-        std::min(dataSet.decodedSamples.size(), dataSet.motionSamples.size());
+    const std::size_t sampleCount = seriesSampleCount(dataSet);
     for (std::size_t i = 1; i + 1 < sampleCount; ++i) {
         addSample(set, dataSet, static_cast<int>(i));
     }

@@ -80,6 +80,14 @@ inline constexpr int computedSpeed = 17;
 inline constexpr int soundLevel = 32;
 }  // namespace series
 
+// The number N of samples that a recording's series are taken from: those that it has both
+// decoded and with their motion. The series take one point from each of samples 1 to N - 2.
+std::size_t seriesSampleCount(const DataSet& dataSet);
+
+// The position of sample `i` in the series: its height when the recording is shown by
+// height, else its time.
+float seriesPosition(const DataSet& dataSet, std::size_t i);
+
 // The series of a recording under its current `byHeight` and `zeroAxes`: one point per sample
 // from 1 to N - 2 of its N samples (the first and the last contribute none; with N <= 2 every
 // series stays empty). The set is large (33 x 50000 points are reserved): build it once a frame.

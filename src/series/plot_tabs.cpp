@@ -2,13 +2,19 @@
 #include "series/plot_tabs.h"
 
 #include "series/plot_series.h"
+#include "series/vibration_series.h"
 
 namespace trelvo {
 
+namespace {
+
+constexpr Rgba red{1, 0, 0, 2};
+constexpr Rgba green{0, 1, 0, 2};
+constexpr Rgba blue{0, 0, 1, 2};
+
+}  // namespace
+
 const std::vector<PlotTabSpec>& plotTabs() {
-    constexpr Rgba red{1, 0, 0, 2};
-    constexpr Rgba green{0, 1, 0, 2};
-    constexpr Rgba blue{0, 0, 1, 2};
     constexpr Rgba magenta{1, 0, 1, 2};
     constexpr Rgba cyan{0, 1, 1, 2};
     constexpr const char* accel = "м/с²";
@@ -48,6 +54,18 @@ const std::vector<PlotTabSpec>& plotTabs() {
          {{series::soundLevel, "Шум", red, "дБ"}}},
     };
     return tabs;
+}
+
+const PlotTabSpec& vibrationTab() {
+    static const PlotTabSpec tab = {"Вибрация",
+                                    "Вибрация",
+                                    "%g mg",
+                                    "Вибрация",
+                                    "mg",
+                                    {{vibration_line::x, "Вибрация X", red, "mg"},
+                                     {vibration_line::z, "Вибрация Z", green, "mg"},
+                                     {vibration_line::y, "Вибрация Y", blue, "mg"}}};
+    return tab;
 }
 
 std::string valueAxisLabel(const PlotTabSpec& chart) {

@@ -36,6 +36,11 @@ struct PlotTabSpec {
 // angular rates, tilts, and the sound level. The graph panel and the report draw these.
 const std::vector<PlotTabSpec>& plotTabs();
 
+// The chart of the fifth tab, «Вибрация», after those of plotTabs(): the vibration in mg. Its
+// lines' `series` number the lines of a VibrationSeries (series/vibration_series.h), not
+// series of a SeriesSet, so it stands apart from plotTabs(), which the report draws.
+const PlotTabSpec& vibrationTab();
+
 // The value axis's title as the report writes it: "quantity, unit".
 std::string valueAxisLabel(const PlotTabSpec& chart);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -72,6 +73,50 @@ TEST(Filters, StartSettledOnTheFirstSample) {
         for (const double value : filterSettled(f, constant)) EXPECT_EQ(value, 0.0);
     }
     EXPECT_TRUE(filterSettled(weightingWk(), std::vector<float>{}).empty());
+}
+
+// The cascades run together, a block at a time, give what each gives alone over the whole
+// input, to the last bit: the sets a recording is filtered with and any other.
+TEST(Filters, ABankRunInBlocksGivesEachCascadesWholeOutput) {
+    const std::size_t n = 1000;
+    std::vector<std::vector<float>> inputs(3, std::vector<float>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < 3; ++j) {
+            inputs[j][i] =
+                static_cast<float>(9.81 * static_cast<double>(j) +
+                                   std::sin(0.37 * static_cast<double>(i * (j + 3) % 97)));
+        }
+    }
+    const Cascade lp10 = butterworthLowPass(10.0), lp1 = butterworthLowPass(1.0);
+    const Cascade wd = weightingWd(), wk = weightingWk(), hp = butterworthHighPass(0.4);
+    const std::vector<std::vector<const Cascade*>> sets = {
+        {&lp10, &lp1}, {&wd, &wd, &wk}, {&wk, &hp, &wd}, {&wk}};
+    const std::size_t blocks[] = {0, 1, 7, 300, 2, n};  // as far as they reach
+    for (const auto& set : sets) {
+        SCOPED_TRACE(set.size());
+        std::vector<FilterBank::Member> members;
+        for (std::size_t j = 0; j < set.size(); ++j) {
+            members.push_back({set[j], inputs[j][0], j == 1 ? 0.5 : 1.0});
+        }
+        FilterBank bank(members);
+        std::vector<std::vector<double>> outputs(set.size(), std::vector<double>(n));
+        std::size_t from = 0;
+        for (const std::size_t size : blocks) {
+            const std::size_t count = std::min(size, n - from);
+            std::vector<const float*> in;
+            std::vector<double*> out;
+            for (std::size_t j = 0; j < set.size(); ++j) {
+                in.push_back(inputs[j].data() + from);
+                out.push_back(outputs[j].data() + from);
+            }
+            bank.run(count, in, out);
+            from += count;
+        }
+        ASSERT_EQ(from, n);
+        for (std::size_t j = 0; j < set.size(); ++j) {
+            EXPECT_EQ(outputs[j], filterSettled(*set[j], inputs[j], members[j].unit)) << j;
+        }
+    }
 }
 
 // A sine of amplitude A at f comes out of a weighting with peak-to-peak values of

@@ -44,6 +44,8 @@ std::string formatList() {
 
 }  // namespace
 
+bool readsManyFiles(std::string_view format) { return format == "rides" || format == "joints"; }
+
 int jobCount(const Options& options) {
     int count = 0;
     const char* end = options.jobs.data() + options.jobs.size();
@@ -54,7 +56,9 @@ int jobCount(const Options& options) {
 std::string usage() {
     return "usage: trelvo-export [--format " + formatList() +
            "] [--by-height] [--zero-axes] [-o OUT] FILE\n"
-           "       trelvo-export --format rides [--limits FILE] [-o OUT] FILE|FOLDER...\n"
+           "       trelvo-export --format rides [--jobs N] [--limits FILE] [-o OUT] "
+           "FILE|FOLDER...\n"
+           "       trelvo-export --format joints [--jobs N] [-o OUT] FILE|FOLDER...\n"
            "       trelvo-export --format compare [-o OUT] FILE:RIDE FILE:RIDE...";
 }
 
@@ -114,12 +118,12 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& args) {
         parsed.error = "no input file given";
     } else if (options.format == "compare" && options.inputs.size() < 2) {
         parsed.error = "--format compare needs two or more FILE:RIDE";
-    } else if (options.inputs.size() > 1 && options.format != "rides" &&
+    } else if (options.inputs.size() > 1 && !readsManyFiles(options.format) &&
                options.format != "compare") {
         parsed.error =
             "more than one input file: '" + options.inputs[0] + "' and '" + options.inputs[1] + "'";
-    } else if (!options.jobs.empty() && options.format != "rides") {
-        parsed.error = "--jobs goes with --format rides only";
+    } else if (!options.jobs.empty() && !readsManyFiles(options.format)) {
+        parsed.error = "--jobs goes with --format rides and joints only";
     } else if (!options.limits.empty() && options.format != "rides") {
         parsed.error = "--limits goes with --format rides only";
     } else if (!options.jobs.empty() && jobCount(options) == 0) {

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "analysis/rides.h"
@@ -25,7 +24,7 @@ namespace trelvo {
 class SeriesCache {
 public:
     explicit SeriesCache(RideAnalyser analyse = analysis::analyseRides);
-    // Waits for the ride tables still being made.
+    // Leaves the ride tables no worker has begun and waits for those being made.
     ~SeriesCache();
     SeriesCache(const SeriesCache&) = delete;
     SeriesCache& operator=(const SeriesCache&) = delete;
@@ -36,7 +35,7 @@ public:
     // given to other series: what the plots need to reuse their work from the last frame.
     std::uint64_t buildOf(std::size_t position) const;
     // The recording at `position` was closed: later entries move down one position, and its
-    // rides leave the comparison.
+    // ride table, when it is still to be made, is left, and its rides leave the comparison.
     void erase(std::size_t position);
 
     // The panel state of the recording at `position`.
@@ -45,13 +44,15 @@ public:
     // the recordings before it close.
     RecordingId recordingAt(std::size_t position);
     // The ride table of the recording at `position`, or null while it is being made. The
-    // first call for a recording starts making it on a worker thread, from a copy of the
-    // samples, so that closing the recording meanwhile is safe; its table is then dropped.
+    // first call for a recording starts making it on the ride workers (RideJobs), from a copy
+    // of the samples, so that closing the recording meanwhile is safe; its table is then
+    // dropped.
     const RideTable* ridesFor(const DataSetList& list, std::size_t position);
-    // How many ride tables were started.
-    int rideTablesStarted() const { return rideTablesStarted_; }
+    // How many ride tables were started, and how many worker threads make them.
+    int rideTablesStarted() const { return rideJobs_.started(); }
+    std::size_t rideThreads() const { return rideJobs_.threadCount(); }
     // Waits until every ride table started is made.
-    void waitForRides();
+    void waitForRides() { rideJobs_.wait(); }
 
     // The x range that the recordings shown by time share while sharedTimeAxisChecked.
     plot::LinkedRange& sharedTimeRange() { return sharedTimeRange_; }
@@ -67,14 +68,7 @@ private:
     plot::LinkedRange sharedTimeRange_;
     Comparison comparison_;
     RecordingId recordings_ = 0;  // the identities given so far
-
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<const RideJob> job;
-    };
-    RideAnalyser analyse_;
-    std::vector<Worker> workers_;
-    int rideTablesStarted_ = 0;
+    RideJobs rideJobs_;           // last: its workers end before the panels go
 };
 
 }  // namespace trelvo
