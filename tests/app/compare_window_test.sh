@@ -14,6 +14,9 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/rec" "$work/run" "$work/home" "$artifacts"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+session_helpers=$(dirname "$(readlink -f "$0")")/window_session.sh
+# shellcheck source=window_session.sh
+source "$session_helpers"
 
 # One round trip each: ride 1 up, ride 2 down.
 "$bin/trelvo-make-samples" --seed 7 "$work/rec/A.DAT"
@@ -53,22 +56,15 @@ import -window root -crop 1280x720+0+0 "$artifacts/compare-window.png"
 # «Сохранить как PNG…», the sixth item of the comparison plot's menu.
 click 700 300 3
 click 740 405
-save=$(timeout 30 xdotool search --sync --name '^Сохранить график$' | head -n 1)
-[ -n "$save" ] || fail "no save dialog"
-sleep 1
-xdotool windowfocus --sync "$save"
-xdotool key Return
-waitfor '! xdotool search --name "^Сохранить график$" >/dev/null' || fail "the save dialog stayed open"
-waitfor '[ -s "$work/run/Сравнение-Скорость.png" ]' || fail "no picture written"
-sleep 0.5
+save_through_dialog "$work/run/Сравнение-Скорость.png"
 import -window root -crop 1280x720+0+0 "$artifacts/compare-saved.png"
 
 close_window
 SESSION
 chmod +x "$work/session.sh"
 
-HOME="$work/home" XDG_DATA_HOME="$work/home" GSETTINGS_BACKEND=memory \
-  WINDOW_SESSION=$(dirname "$(readlink -f "$0")")/window_session.sh \
+XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" HOME="$work/home" XDG_DATA_HOME="$work/home" GSETTINGS_BACKEND=memory \
+  WINDOW_SESSION=$session_helpers \
   xvfb-run -a -s "-screen 0 1600x900x24" "$work/session.sh" "$bin" "$x11_close" "$work" "$artifacts" ||
   { cat "$work/err.txt" >&2 2>/dev/null || true; fail "the session failed"; }
 [ "$(cat "$work/code.txt")" = 0 ] || fail "exit code $(cat "$work/code.txt")"
@@ -79,13 +75,8 @@ size=$(identify -format '%wx%h' "$picture")
 width=${size%x*}
 height=${size#*x}
 [ "$width" -gt 800 ] && [ "$height" -gt 250 ] && [ "$height" -lt 400 ] || fail "picture of $size"
-# Pixels of one colour (within a small tolerance) in the picture: both rides' lines.
-count() {
-  convert "$picture" -fuzz 8% -fill black +opaque "$1" -fill white -opaque "$1" \
-    -format '%[fx:round(mean*w*h)]' info:
-}
 for colour in '#56B4E9' '#D55E00'; do
-  n=$(count "$colour")
+  n=$(colour_pixels "$picture" "$colour")
   [ "$n" -ge 200 ] || fail "only $n pixels of $colour in the picture"
 done
 echo "comparison: two rides of two recordings ticked, the plot saved through the dialog with both"

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -60,6 +61,24 @@ const char* helpText =
     "  -h, --help         show this text\n"
     "      --version      show the version and licence\n";
 
+// Writes what `write` gives to standard output, or to OUT in one piece, so that a failed run
+// leaves no half-written file. False, with one line on `err`, when it could not be written.
+bool writeOutput(const Options& options, std::ostream& out, std::ostream& err,
+                 const std::function<bool(std::ostream&)>& write) {
+    if (options.output.empty()) {
+        write(out);
+        out.flush();
+        if (!out) {
+            err << "trelvo-export: standard output: write error\n";
+            return false;
+        }
+    } else if (std::string error; !platform::writeFileAtomically(options.output, write, error)) {
+        err << "trelvo-export: " << options.output << ": cannot write: " << error << '\n';
+        return false;
+    }
+    return true;
+}
+
 // The rides or the joints of every file and folder named, written to standard output or to
 // OUT.
 int runManyFiles(const Options& options, std::ostream& out, std::ostream& err,
@@ -95,15 +114,7 @@ int runManyFiles(const Options& options, std::ostream& out, std::ostream& err,
         allPassed = written.allPassed;
         return static_cast<bool>(to);
     };
-    if (options.output.empty()) {
-        write(out);
-        out.flush();
-        if (!out) {
-            err << "trelvo-export: standard output: write error\n";
-            return failure;
-        }
-    } else if (std::string error; !platform::writeFileAtomically(options.output, write, error)) {
-        err << "trelvo-export: " << options.output << ": cannot write: " << error << '\n';
+    if (!writeOutput(options, out, err, write)) {
         return failure;
     }
     return failed ? failure : allPassed ? 0 : ridesFailed;
@@ -119,24 +130,11 @@ int runCompare(const Options& options, std::ostream& out, std::ostream& err,
         err << "trelvo-export: " << error << '\n';
         return failure;
     }
-    if (options.output.empty()) {
-        writeComparison(out, columns);
-        out.flush();
-        if (!out) {
-            err << "trelvo-export: standard output: write error\n";
-            return failure;
-        }
-    } else if (!platform::writeFileAtomically(
-                   options.output,
-                   [&](std::ostream& file) {
-                       writeComparison(file, columns);
-                       return static_cast<bool>(file);
-                   },
-                   error)) {
-        err << "trelvo-export: " << options.output << ": cannot write: " << error << '\n';
-        return failure;
-    }
-    return 0;
+    const bool written = writeOutput(options, out, err, [&](std::ostream& to) {
+        writeComparison(to, columns);
+        return static_cast<bool>(to);
+    });
+    return written ? 0 : failure;
 }
 
 }  // namespace
@@ -207,28 +205,11 @@ int runExport(const std::vector<std::string_view>& args, std::ostream& out, std:
     recording.byHeight = options.byHeight;
     recording.zeroAxes = options.zeroAxes;
     const ExportFormat& format = *findExportFormat(options.format);
-    if (options.output.empty()) {
-        format.write(out, recording);
-        out.flush();
-        if (!out) {
-            err << "trelvo-export: standard output: write error\n";
-            return failure;
-        }
-        return 0;
-    }
-    std::string error;
-    const bool written = platform::writeFileAtomically(
-        options.output,
-        [&](std::ostream& file) {
-            format.write(file, recording);
-            return static_cast<bool>(file);
-        },
-        error);
-    if (!written) {
-        err << "trelvo-export: " << options.output << ": cannot write: " << error << '\n';
-        return failure;
-    }
-    return 0;
+    const bool written = writeOutput(options, out, err, [&](std::ostream& to) {
+        format.write(to, recording);
+        return static_cast<bool>(to);
+    });
+    return written ? 0 : failure;
 }
 
 }  // namespace trelvo::exporter
