@@ -32,6 +32,8 @@ struct ShellFixture : ::testing::Test {
             panelCalls.push_back(i);
             indexSeen.push_back(dataSets[i].index);
         },
+        {},
+        {},
     };
     ImVec2 framebuffer{1024, 600};
 

@@ -12,6 +12,8 @@
 
 #include <imgui.h>
 
+#include <utility>
+
 #include "ui/graph_panels/chart_tabs.h"
 #include "ui/graph_panels/panel_state.h"
 #include "ui/graph_panels/recording_header.h"
@@ -94,6 +96,10 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
 void drawGraphPanel(std::size_t position, const ReportExporter& exportReport,
                     const SaveFileChooser& chooseSaveFile) {
     drawGraphPanel(openDataSets(), position, processCache(), exportReport, chooseSaveFile);
+}
+
+void useRideRequirements(RequirementsChoice requirements) {
+    processCache().useRequirements(std::move(requirements));
 }
 
 void waitForRideTables() { processCache().waitForRides(); }

@@ -30,6 +30,10 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
 void drawGraphPanel(std::size_t position, const ReportExporter& exportReport,
                     const SaveFileChooser& chooseSaveFile);
 
+// The requirements that the process-wide panels' ride tables judge by from now on (null:
+// none).
+void useRideRequirements(RequirementsChoice requirements);
+
 // Waits until the ride tables that the process-wide panels started are made.
 void waitForRideTables();
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "analysis/rides.h"
@@ -42,6 +43,12 @@ public:
     // of the samples, so that closing the recording meanwhile is safe; its table is then
     // dropped.
     const RideTable* ridesFor(const DataSetList& list, std::size_t position);
+    // The requirements that the ride tables judge by from now on (null: none). A table made
+    // under others is judged again once, when it is next asked for.
+    void useRequirements(RequirementsChoice requirements) {
+        requirements_ = std::move(requirements);
+    }
+    const RequirementsChoice& requirements() const { return requirements_; }
     // How many ride tables were started, and how many worker threads make them.
     int rideTablesStarted() const { return rideJobs_.started(); }
     std::size_t rideThreads() const { return rideJobs_.threadCount(); }
@@ -57,6 +64,7 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<std::unique_ptr<Panel>> panels_;
     plot::LinkedRange sharedTimeRange_;
+    RequirementsChoice requirements_;
     RideJobs rideJobs_;  // last: its workers end before the panels go
 };
 
