@@ -150,7 +150,7 @@ bool writeReportPdf(const ReportData& data, const ReportInfo& info, std::ostream
             text, rides, data,
             {landscapeMargin, landscapeMargin, pageHeight - 2 * landscapeMargin,
              pageWidth - 2 * landscapeMargin},
-            info.requirements);
+            info.requirements, info.requirementsProblem);
         const int pages = 2 + rideSection.pages();
 
         // Page 1: the title block, the accelerations with the speeds, the angular rates.

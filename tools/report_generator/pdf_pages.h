@@ -16,6 +16,8 @@ struct ReportInfo {
     std::string sourceName;   // the report file's name
     // The requirements that the rides are judged by; none when null.
     const acceptance::Requirements* requirements = nullptr;
+    // Why the requirements chosen for the report could not be read, said in the ride section.
+    std::string requirementsProblem;
 };
 
 // Draws the report of `data` as a PDF document onto `out`: a title block, the four charts

@@ -51,8 +51,10 @@ public:
 
     // `rides` are those of `data`, which says what the notes under the table tell; with
     // `requirements`, the rides are judged by them. Both must outlive the section.
+    // `requirementsProblem`, when not empty, is said in red in place of the requirements.
     RideSection(Text& text, const analysis::RideAnalysis& rides, const ReportData& data, Box area,
-                const acceptance::Requirements* requirements = nullptr);
+                const acceptance::Requirements* requirements = nullptr,
+                std::string requirementsProblem = {});
 
     int pages() const { return static_cast<int>(pageRows_.size()); }
 
@@ -68,6 +70,7 @@ private:
 
     const analysis::RideAnalysis& rides_;
     const acceptance::Requirements* requirements_;
+    std::string requirementsProblem_;
     std::optional<acceptance::RecordingVerdict> verdict_;
     Box area_;
     struct Note {

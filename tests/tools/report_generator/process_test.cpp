@@ -430,6 +430,39 @@ TEST_F(Generator, JudgesTheRidesByARequirementsFileAsTrelvoExportDoes) {
     EXPECT_EQ(meets.find("не соответствует"), std::string::npos) << meets;
 }
 
+TEST_F(Generator, WithoutLimitsTheRequirementsChosenInTrelvoJudgeAndOneThatNoLongerLoadsIsSaid) {
+    writeReport("PDFexport.json", testing::reportText(10));
+    const fs::path config = root / ".config" / "trelvo";
+    fs::create_directories(config);
+    const fs::path chosen = root / "chosen.toml";
+    std::ofstream(config / "settings.toml") << "requirements_file = '" << chosen.string() << "'\n";
+    std::ofstream(chosen) << "name = \"Из настроек\"\n[maximum]\njerk_max = 1.5\n";
+    ProcessResult r = generate({"--no-open", "PDFexport.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string text = rideSectionText(work / "PDFexport.pdf");
+    EXPECT_NE(text.find("Требования «Из настроек»"), std::string::npos) << text;
+    EXPECT_NE(text.find("Итог по записи"), std::string::npos) << text;
+
+    // --limits wins over the settings.
+    std::ofstream(work / "given.toml") << "name = \"Указанные\"\n[maximum]\njerk_max = 1.5\n";
+    ASSERT_EQ(generate({"--no-open", "--limits", "given.toml", "PDFexport.json"}).status, 0);
+    text = rideSectionText(work / "PDFexport.pdf");
+    EXPECT_NE(text.find("Требования «Указанные»"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Из настроек"), std::string::npos) << text;
+
+    // The chosen file broken since: the report is made, says why, and judges nothing.
+    std::ofstream(chosen) << "[maximum]\njerk_max = -1\n";
+    r = generate({"--no-open", "PDFexport.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string reason =
+        chosen.string() + ":2: 'jerk_max' in [maximum] is negative, which the figure never is";
+    EXPECT_EQ(r.err, "PDF_Generation.exe: " + reason + "\n");
+    text = pdfTool("pdftotext -raw", work / "PDFexport.pdf");
+    EXPECT_NE(text.find("Требования не загружены: " + reason.substr(0, 20)), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Итог"), std::string::npos) << text;
+}
+
 TEST_F(Generator, RefusesABadRequirementsFileAndWritesNoPdf) {
     writeReport("PDFexport.json", testing::reportText(10));
     std::ofstream(work / "PDFexport.pdf") << "earlier";
