@@ -311,8 +311,8 @@ double RideSection::titleHeight(Text& text, int page) const {
     if (page != 0) return height;
     height += text.measure("Вр", countSize).second + gapAfterCount;
     if (!requirementsProblem_.empty()) {
-        height += text.measure(requirementsProblem_, countSize, true, area_.w).second +
-                  gapAfterCount;
+        height +=
+            text.measure(requirementsProblem_, countSize, true, area_.w).second + gapAfterCount;
     }
     if (requirements_ != nullptr) {
         const double line = text.measure("Вр", countSize, true).second;
