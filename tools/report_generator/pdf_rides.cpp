@@ -58,6 +58,8 @@ void fillRectangle(cairo_t* cr, double x, double y, double w, double h, Colour c
     cairo_fill(cr);
 }
 
+}  // namespace
+
 // --- Tables of text ---
 
 // Every column as wide as its widest cell and the widest word of its heading; the header as
@@ -152,6 +154,8 @@ double drawGrid(cairo_t* cr, Text& text, const TextGrid& grid, const GridLayout&
     }
     return y;
 }
+
+namespace {
 
 // --- The section's cells ---
 
