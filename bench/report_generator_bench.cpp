@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The report generator on a long recording: 50,000 samples of elevator round trips, their
-// report file as Trelvo writes it (157 MB), read, drawn and written as a PDF.
+// report file as Trelvo writes it (157 MB), read, drawn and written as a PDF with a sheet per
+// ride (the counter "rides" says how many).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -11,7 +12,9 @@
 
 #include "datasets/dataset.h"
 #include "report/report_export.h"
+#include "report_generator/report_data.h"
 #include "report_generator/report_pdf.h"
+#include "report_generator/report_rides.h"
 #include "sample_recordings/recording.h"
 
 namespace {
@@ -56,6 +59,12 @@ void reportOfALongRecording(benchmark::State& state) {
     }
     state.counters["report_MB"] = static_cast<double>(fs::file_size(report)) / 1e6;
     state.counters["pdf_kB"] = static_cast<double>(fs::file_size(pdf)) / 1e3;
+    std::string error;
+    const auto data = trelvo::reportgen::readReportFile(report.string(), error);
+    state.counters["rides"] = data ? static_cast<double>(trelvo::analysis::analyseRides(
+                                                             trelvo::reportgen::rideInputOf(*data))
+                                                             .rides.size())
+                                   : 0.0;
 }
 BENCHMARK(reportOfALongRecording)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 

@@ -280,6 +280,35 @@ std::string ridesPassingText(const RecordingVerdict& verdict) {
            "; вверх и вниз: " + (verdict.up && verdict.down ? "есть" : "нет");
 }
 
+int limitDecimals(double limit, int decimals) {
+    const std::string exact = analysis::formatExact(limit);
+    const std::size_t point = exact.find('.');
+    const int given = point == std::string::npos ? 0 : static_cast<int>(exact.size() - point - 1);
+    return std::clamp(given, decimals, 12);
+}
+
+std::string brokenLimitText(const Limit& limit, double value, LimitNumber number) {
+    const char* word = nullptr;
+    double bound = 0.0;
+    if (limit.maximum && value > *limit.maximum) {
+        word = "макс. ";
+        bound = *limit.maximum;
+    } else if (limit.minimum && value < *limit.minimum) {
+        word = "мин. ";
+        bound = *limit.minimum;
+    } else {
+        return {};
+    }
+    const int decimals = limit.figure->decimals;
+    std::string text = word + number(bound, limitDecimals(bound, decimals));
+    if (*limit.figure->unit != '\0') {
+        text += std::string(" ") + limit.figure->unit;
+    }
+    return text;
+}
+
+std::string notLoadedText(const std::string& error) { return "Требования не загружены: " + error; }
+
 std::string verdictCountText(const Requirements& requirements, const RecordingVerdict& verdict) {
     return "Требования «" + requirements.name + "»: " + ridesPassingText(verdict);
 }

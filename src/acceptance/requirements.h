@@ -56,6 +56,20 @@ const Limit* findLimit(const Requirements& requirements, const analysis::RideFig
 // A value above the maximum or below the minimum; one exactly at a limit is inside.
 bool outside(const Limit& limit, double value);
 
+// The digits after the decimal separator that a limit is shown with: the figure's own
+// `decimals`, or as many as the file gives when it gives more (1.525 is not rounded to 1.53).
+int limitDecimals(double limit, int decimals);
+
+// The limit that `value` breaks, for a person: «макс. 15.0 mg» or «мин. 1.52 м/с», with
+// `number` writing the value (the panel's decimal point or the PDF's comma); "" when the
+// value is inside its limits.
+using LimitNumber = std::string (*)(double value, int decimals);
+std::string brokenLimitText(const Limit& limit, double value, LimitNumber number);
+
+// What a ride section says in place of the verdicts when the requirements file chosen for it
+// no longer loads: «Требования не загружены: FILE:LINE: reason».
+std::string notLoadedText(const std::string& error);
+
 // --- Verdicts ---
 
 enum class Verdict {

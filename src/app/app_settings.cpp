@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/shell.h"
+#include "platform/display_text.h"
 #include "ui/graph_panels/chart_tabs.h"
+#include "ui/graph_panels/graph_panel.h"
 
 namespace trelvo {
 
@@ -31,11 +34,28 @@ WindowSize initialWindowSize(WindowSize remembered, float contentScale, WindowSi
 void applySettings(const Settings& settings, DeviceTabState& deviceTab) {
     sharedTimeAxisChecked = settings.sharedTimeAxis;
     deviceTab.dialogFolder = settings.lastFolder;
+    requirementsFileChosen = settings.requirementsFile;
+    useRideRequirements(loadChosenRequirements(settings.requirementsFile));
+}
+
+void rememberRequirementsFile(const std::filesystem::path& path,
+                              const std::string& requirementsFile, std::ostream& warnings) {
+    if (path.empty()) {
+        return;
+    }
+    Settings settings = loadSettings(path, warnings);
+    settings.requirementsFile = requirementsFile;
+    std::string error;
+    if (!saveSettings(path, settings, error)) {
+        warnings << "trelvo: the settings cannot be saved to "
+                 << platform::displayText(path.string()) << ": " << error << std::endl;
+    }
 }
 
 Settings settingsToRemember(Settings settings, const DeviceTabState& deviceTab, WindowSize window) {
     settings.lastFolder = deviceTab.dialogFolder;
     settings.sharedTimeAxis = sharedTimeAxisChecked;
+    settings.requirementsFile = requirementsFileChosen;
     if (window.width > 0 && window.height > 0) {
         settings.windowWidth = window.width;
         settings.windowHeight = window.height;

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <filesystem>
+#include <ostream>
+#include <string>
+
 #include "settings/settings.h"
 #include "ui/device_tab/device_tab.h"
 
@@ -18,12 +22,18 @@ struct WindowSize {
 // monitor's `workArea` on each side (where that is known).
 WindowSize initialWindowSize(WindowSize remembered, float contentScale, WindowSize workArea);
 
-// Puts the remembered choices into effect: the check mark of «Общая ось времени» and where
-// the folder dialog opens.
+// Puts the remembered choices into effect: the check mark of «Общая ось времени», where
+// the folder dialog opens, and the requirements file that the process-wide panels' ride
+// tables judge by (read here, once).
 void applySettings(const Settings& settings, DeviceTabState& deviceTab);
 
+// Writes `requirementsFile` into the settings file at `path` at once, the other choices as the
+// file has them; a failure is one line on `warnings`.
+void rememberRequirementsFile(const std::filesystem::path& path,
+                              const std::string& requirementsFile, std::ostream& warnings);
+
 // `settings` with the choices as they stand at the end of a run: the last folder chosen, the
-// check mark, and the window's size (when `window` is known).
+// check mark, the requirements file, and the window's size (when `window` is known).
 Settings settingsToRemember(Settings settings, const DeviceTabState& deviceTab, WindowSize window);
 
 }  // namespace trelvo

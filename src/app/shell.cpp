@@ -7,7 +7,10 @@
 #include <string>
 #include <system_error>
 
+#include "app/app_settings.h"
+#include "platform/display_text.h"
 #include "platform/font_lookup.h"
+#include "platform/open_dialog.h"
 #include "platform/png_file.h"
 #include "platform/save_dialog.h"
 #include "report/report_export.h"
@@ -19,6 +22,7 @@ namespace trelvo {
 
 bool chooseFilesChecked = false;
 bool connectChecked = false;
+std::string requirementsFileChosen;
 
 const ImWchar fontGlyphRanges[] = {
     0x0020, 0x00FF,  // Basic Latin, Latin-1 Supplement
@@ -29,6 +33,35 @@ const ImWchar fontGlyphRanges[] = {
     0x2116, 0x2116,  // the number sign heading the ride table
     0,
 };
+
+namespace {
+
+// The two items after the device menu's own: choosing a requirements file through the open
+// dialog (the chosen file's name beside it), and judging by none.
+void drawRequirementsItems(const ShellPanels& panels) {
+    const std::string shown =
+        platform::displayText(std::filesystem::path(requirementsFileChosen).filename().string());
+    if (ImGui::MenuItem("Требования к поездкам…", shown.empty() ? nullptr : shown.c_str(), false,
+                        static_cast<bool>(panels.askForRequirementsFile))) {
+        const std::string path = panels.askForRequirementsFile(requirementsFileChosen);
+        if (!path.empty()) {
+            chooseRequirementsFile(panels, path);  // read again even when it is the same
+        }
+    }
+    if (ImGui::MenuItem("Без требований", nullptr, requirementsFileChosen.empty()) &&
+        !requirementsFileChosen.empty()) {
+        chooseRequirementsFile(panels, "");
+    }
+}
+
+}  // namespace
+
+void chooseRequirementsFile(const ShellPanels& panels, const std::string& path) {
+    requirementsFileChosen = path;
+    if (panels.useRequirementsFile) {
+        panels.useRequirementsFile(path);
+    }
+}
 
 ShellPanels applicationPanels() {
     const SaveFileChooser chooseSaveFile = [](const std::string& suggestedName) {
@@ -45,6 +78,14 @@ ShellPanels applicationPanels() {
             chooseSaveFile);
     };
     panels.drawCompareWindow = [chooseSaveFile] { drawCompareWindow(chooseSaveFile); };
+    panels.askForRequirementsFile = [](const std::string& current) {
+        return platform::chooseOpenFile("Требования к поездкам", "Требования (*.toml)", "*.toml",
+                                        current);
+    };
+    panels.useRequirementsFile = [](const std::string& path) {
+        useRideRequirements(loadChosenRequirements(path));
+        rememberRequirementsFile(settingsFilePath(), path, std::cerr);
+    };
     return panels;
 }
 
@@ -64,6 +105,7 @@ void drawMainPanel(const ShellPanels& panels, DataSetList& dataSets,
                 ImGui::MenuItem("Подключится", nullptr, &connectChecked);
                 ImGui::MenuItem("Общая ось времени", nullptr, &sharedTimeAxisChecked);
                 ImGui::Separator();
+                drawRequirementsItems(panels);
                 ImGui::EndMenu();
             }
             ImGui::EndMenuBar();

@@ -22,15 +22,30 @@ extern bool connectChecked;
 // letters U+0400..U+044F and the ellipsis; zero-terminated pairs of inclusive ranges.
 extern const ImWchar fontGlyphRanges[];
 
-// What the main panel draws inside the device tab, and the windows drawn after it.
+// The requirements file that the ride tables judge by, as the menu or the settings chose it;
+// "" for none. Process-wide, changed through chooseRequirementsFile.
+extern std::string requirementsFileChosen;
+
+// What the main panel draws inside the device tab, the windows drawn after it, and what the
+// device menu's requirement items call.
 struct ShellPanels {
     std::function<void()> drawDeviceTab;
     std::function<void(std::size_t)> drawGraphPanel;
     std::function<void()> drawCompareWindow;  // the comparison of rides; none when empty
+    // The desktop's open dialog for a requirements file, opened where `current` is: the
+    // chosen file, or "" when the user cancels.
+    std::function<std::string(const std::string& current)> askForRequirementsFile;
+    // The ride tables judge by the requirements file at `path` from now on ("" for none).
+    std::function<void(const std::string& path)> useRequirementsFile;
 };
 
+// Makes `path` ("" for none) the requirements file chosen, and hands it to `panels`.
+void chooseRequirementsFile(const ShellPanels& panels, const std::string& path);
+
 // The device tab and the graph panels of the running application, with the desktop's
-// folder dialog and the real report export.
+// folder and open dialogs and the real report export. A requirements file chosen in the
+// menu is loaded once, judges the rides of every panel and is remembered in the settings
+// at once, so that the report generator finds it.
 ShellPanels applicationPanels();
 
 // One frame's main panel: the full-window "Trelvo" panel with the menu bar and the main tab

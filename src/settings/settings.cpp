@@ -52,6 +52,7 @@ const Key kKeys[] = {
     {"shared_time_axis", &Settings::sharedTimeAxis},
     {"window_width", &Settings::windowWidth},
     {"window_height", &Settings::windowHeight},
+    {"requirements_file", &Settings::requirementsFile},
 };
 
 // The largest window side the file may give, in screen coordinates.

@@ -17,6 +17,9 @@ struct Settings {
     bool sharedTimeAxis = false;  // the check mark of «Общая ось времени»
     int windowWidth = 0;          // the window's size in screen coordinates; 0: not known
     int windowHeight = 0;
+    // The requirements file that the rides are judged by, in the panel and in the PDF; empty
+    // for none.
+    std::string requirementsFile;
 
     bool operator==(const Settings&) const = default;
 };

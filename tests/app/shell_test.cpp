@@ -33,6 +33,8 @@ struct ShellFixture : ::testing::Test {
             indexSeen.push_back(dataSets[i].index);
         },
         nullptr,
+        {},
+        {},
     };
     ImVec2 framebuffer{1024, 600};
 

@@ -31,6 +31,7 @@ TEST(Settings, WhatIsSavedIsLoadedAgainAndTheFolderIsMadeOnTheWay) {
     saved.sharedTimeAxis = true;
     saved.windowWidth = 1920;
     saved.windowHeight = 1080;
+    saved.requirementsFile = "/home/u/Требования/лифт 1,6.toml";
     std::string error;
     ASSERT_TRUE(saveSettings(path, saved, error)) << error;
     std::ostringstream warnings;
@@ -50,7 +51,13 @@ TEST(Settings, WhatIsSavedIsLoadedAgainAndTheFolderIsMadeOnTheWay) {
     const Settings loaded = loadSettings(path, warnings);
     EXPECT_EQ(loaded.lastFolder, "");
     EXPECT_EQ(loaded.windowWidth, 800);
+    EXPECT_EQ(loaded.requirementsFile, saved.requirementsFile);
     EXPECT_EQ(warnings.str(), "");
+
+    // «Без требований»: an empty name reads back as none.
+    saved.requirementsFile.clear();
+    ASSERT_TRUE(saveSettings(path, saved, error)) << error;
+    EXPECT_EQ(loadSettings(path, warnings).requirementsFile, "");
 }
 
 TEST(Settings, AMissingFileGivesTheDefaultsWithoutAWord) {

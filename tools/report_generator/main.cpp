@@ -6,10 +6,12 @@
 //   PDF_Generation.exe --help | --version
 //
 // Writes REPORT.pdf beside the report file and opens it with the desktop's default viewer,
-// unless --no-open is given or no desktop is there. With --limits, the rides are judged by
-// the requirements file LIMITS. Exit status: 0 when the PDF is written, 2 when the report
-// file or the requirements file is missing or unusable (or the command line is wrong), 1
-// when the PDF cannot be written.
+// unless --no-open is given or no desktop is there. The rides are judged by the requirements
+// file LIMITS, or without --limits by the one chosen in Trelvo's settings, if any. Exit
+// status: 0 when the PDF is written, 2 when the report file or the file given with --limits
+// is missing or unusable (or the command line is wrong), 1 when the PDF cannot be written.
+// A requirements file from the settings that no longer loads does not stop the report: the
+// PDF says why in its ride section, judges nothing, and the program exits as without one.
 
 #include <trelvo_version.h>
 
@@ -23,6 +25,7 @@
 #include "acceptance/requirements.h"
 #include "report_generator/report_pdf.h"
 #include "report_generator/viewer.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -39,10 +42,14 @@ int usage(std::ostream& out, int status) {
     return status;
 }
 
-// The requirements file that the rides are judged by: the one given with --limits. Without
-// the option, the file chosen in Trelvo's settings belongs here, so that the report button
-// needs no new argument; until Trelvo keeps settings, a report without --limits judges none.
-std::string requirementsFile(const std::string& limitsOption) { return limitsOption; }
+// The requirements file that the rides are judged by: the one given with --limits, else the
+// one chosen in Trelvo's settings, so that the report button needs no new argument.
+std::string requirementsFile(const std::string& limitsOption) {
+    if (!limitsOption.empty()) {
+        return limitsOption;
+    }
+    return trelvo::loadSettings(trelvo::settingsFilePath(), std::cerr).requirementsFile;
+}
 
 }  // namespace
 
@@ -89,18 +96,23 @@ int main(int argc, char** argv) {
     }
 
     std::optional<trelvo::acceptance::Requirements> requirements;
+    std::string requirementsProblem;
     if (const std::string file = requirementsFile(limits); !file.empty()) {
         trelvo::acceptance::LoadedRequirements loaded = trelvo::acceptance::loadRequirements(file);
-        if (!loaded.requirements) {
+        if (!loaded.requirements && !limits.empty()) {
             std::cerr << loaded.error << "\n";
             return 2;
+        }
+        if (!loaded.requirements) {  // chosen in Trelvo, since changed or gone
+            std::cerr << programName << ": " << loaded.error << "\n";
+            requirementsProblem = trelvo::acceptance::notLoadedText(loaded.error);
         }
         requirements = std::move(loaded.requirements);
     }
 
     using trelvo::reportgen::GenerateResult;
     const GenerateResult result = trelvo::reportgen::generateReport(
-        report, std::time(nullptr), requirements ? &*requirements : nullptr);
+        report, std::time(nullptr), requirements ? &*requirements : nullptr, requirementsProblem);
     if (result.outcome != GenerateResult::written) {
         std::cerr << programName << ": " << report << ": " << result.message << "\n";
         return result.outcome == GenerateResult::badInput ? 2 : 1;

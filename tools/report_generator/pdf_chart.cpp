@@ -19,26 +19,46 @@ std::string positionAxisTitle(bool byHeight) { return byHeight ? "Высота, 
 
 // The legend under a chart: a short stroke in the line's colour and its label, items set
 // in rows that wrap at the chart's width. Returns the height used; draws only when asked.
-double legend(cairo_t* cr, Text& text, const PlotTabSpec& chart, double x, double y, double width,
+double legend(cairo_t* cr, Text& text, const LineChart& chart, double x, double y, double width,
               bool draw) {
     constexpr double size = 8.0, swatch = 18.0, gapAfterSwatch = 4.0, gapBetween = 16.0;
     double cx = x, cy = y, rowHeight = 0;
-    for (const PlotLineSpec& line : chart.lines) {
-        const auto [w, h] = text.measure(line.label, size);
+    // The lines, then each named kind of span once, as a filled swatch.
+    struct Item {
+        const std::string* label;
+        Colour colour;
+        bool filled;
+    };
+    std::vector<Item> items;
+    for (const ChartLine& line : chart.lines) items.push_back({&line.label, line.colour, false});
+    for (const ChartSpan& span : chart.spans) {
+        if (span.label.empty() || std::any_of(items.begin(), items.end(), [&](const Item& i) {
+                return *i.label == span.label;
+            })) {
+            continue;
+        }
+        items.push_back({&span.label, span.colour, true});
+    }
+    for (const Item& line : items) {
+        const auto [w, h] = text.measure(*line.label, size);
         const double itemWidth = swatch + gapAfterSwatch + w;
         if (cx > x && cx + itemWidth > x + width) {
             cx = x;
             cy += rowHeight + 3;
             rowHeight = 0;
         }
-        if (draw) {
+        if (draw && line.filled) {
+            cairo_rectangle(cr, cx, cy + 1, swatch, h - 2);
+            setColour(cr, line.colour);
+            cairo_fill(cr);
+        } else if (draw) {
             cairo_move_to(cr, cx, cy + h / 2);
             cairo_line_to(cr, cx + swatch, cy + h / 2);
             cairo_set_line_width(cr, 1.6);
-            setColour(cr, pageColour(line.colour));
+            setColour(cr, line.colour);
             cairo_stroke(cr);
-            text.draw(line.label, cx + swatch + gapAfterSwatch, cy, size);
         }
+        if (draw) text.draw(*line.label, cx + swatch + gapAfterSwatch, cy, size);
         rowHeight = std::max(rowHeight, h);
         cx += itemWidth + gapBetween;
     }
@@ -51,10 +71,10 @@ struct DataRange {
     bool empty() const { return !(xLow <= xHigh); }
 };
 
-DataRange chartRange(const ReportData& data, const PlotTabSpec& chart) {
+DataRange chartRange(const LineChart& chart) {
     DataRange r;
-    for (const PlotLineSpec& line : chart.lines) {
-        for (const ReportPoint& p : data.series[static_cast<std::size_t>(line.series)]) {
+    for (const ChartLine& line : chart.lines) {
+        for (const ReportPoint& p : *line.points) {
             if (!std::isfinite(p.value) || !std::isfinite(p.position)) continue;
             r.xLow = std::min(r.xLow, p.position);
             r.xHigh = std::max(r.xHigh, p.position);
@@ -68,10 +88,20 @@ DataRange chartRange(const ReportData& data, const PlotTabSpec& chart) {
 }  // namespace
 
 void drawChart(cairo_t* cr, Text& text, const PlotTabSpec& chart, const ReportData& data, Box box) {
+    LineChart lines{
+        chart.plotTitle, positionAxisTitle(data.byHeight), valueAxisLabel(chart), {}, {}};
+    for (const PlotLineSpec& line : chart.lines) {
+        lines.lines.push_back({line.label, pageColour(line.colour),
+                               &data.series[static_cast<std::size_t>(line.series)]});
+    }
+    drawLineChart(cr, text, lines, box);
+}
+
+void drawLineChart(cairo_t* cr, Text& text, const LineChart& chart, Box box) {
     constexpr double tickSize = 7.5, axisTitleSize = 8.5;
 
     double top = box.y;
-    top += text.draw(chart.plotTitle, box.x + box.w / 2, top, 11.0, Align::centre, black, true) + 6;
+    top += text.draw(chart.title, box.x + box.w / 2, top, 11.0, Align::centre, black, true) + 6;
 
     constexpr double legendIndent = 8.0;
     const double legendHeight =
@@ -81,7 +111,7 @@ void drawChart(cairo_t* cr, Text& text, const PlotTabSpec& chart, const ReportDa
     const double tickLabelHeight = text.measure("0", tickSize).second;
     const double bottom = legendTop - 8 - axisTitleHeight - 3 - tickLabelHeight - 3;
 
-    const DataRange range = chartRange(data, chart);
+    const DataRange range = chartRange(chart);
     AxisScale xs, ys;
     if (!range.empty()) {
         xs = niceScale(range.xLow, range.xHigh, 9);
@@ -133,9 +163,9 @@ void drawChart(cairo_t* cr, Text& text, const PlotTabSpec& chart, const ReportDa
                       tickSize, Align::right);
         }
     }
-    text.draw(positionAxisTitle(data.byHeight), plot.x + plot.w / 2,
-              plot.y + plot.h + 3 + tickLabelHeight + 3, axisTitleSize, Align::centre);
-    text.drawUpwards(valueAxisLabel(chart), box.x + axisTitleHeight / 2, plot.y + plot.h / 2,
+    text.draw(chart.positionTitle, plot.x + plot.w / 2, plot.y + plot.h + 3 + tickLabelHeight + 3,
+              axisTitleSize, Align::centre);
+    text.drawUpwards(chart.valueTitle, box.x + axisTitleHeight / 2, plot.y + plot.h / 2,
                      axisTitleSize);
 
     // The lines, clipped to the plot area.
@@ -146,12 +176,18 @@ void drawChart(cairo_t* cr, Text& text, const PlotTabSpec& chart, const ReportDa
         cairo_save(cr);
         cairo_rectangle(cr, plot.x, plot.y, plot.w, plot.h);
         cairo_clip(cr);
+        for (const ChartSpan& span : chart.spans) {
+            const double x0 = ax + bx * span.from, x1 = ax + bx * span.to;
+            cairo_rectangle(cr, std::min(x0, x1), plot.y, std::max(std::fabs(x1 - x0), 0.8),
+                            plot.h);
+            setColour(cr, span.colour);
+            cairo_fill(cr);
+        }
         cairo_set_line_width(cr, 0.9);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        for (const PlotLineSpec& line : chart.lines) {
-            const std::vector<PagePoint> page =
-                toPage(data.series[static_cast<std::size_t>(line.series)], ax, bx, ay, by, 0.25);
+        for (const ChartLine& line : chart.lines) {
+            const std::vector<PagePoint> page = toPage(*line.points, ax, bx, ay, by, 0.25);
             bool penDown = false;
             for (const PagePoint& p : page) {
                 if (std::isnan(p.x)) {
@@ -165,7 +201,7 @@ void drawChart(cairo_t* cr, Text& text, const PlotTabSpec& chart, const ReportDa
                     penDown = true;
                 }
             }
-            setColour(cr, pageColour(line.colour));
+            setColour(cr, line.colour);
             cairo_stroke(cr);
         }
         cairo_restore(cr);

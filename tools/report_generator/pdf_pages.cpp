@@ -9,9 +9,11 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/ride_signals.h"
 #include "report_generator/chart_geometry.h"
 #include "report_generator/key_figures.h"
 #include "report_generator/pdf_chart.h"
+#include "report_generator/pdf_ride_sheets.h"
 #include "report_generator/pdf_rides.h"
 #include "report_generator/pdf_text.h"
 #include "report_generator/report_rides.h"
@@ -145,13 +147,16 @@ bool writeReportPdf(const ReportData& data, const ReportInfo& info, std::ostream
     {
         Text text(cr);
         const std::vector<PlotTabSpec>& charts = plotTabs();
-        const analysis::RideAnalysis rides = analysis::analyseRides(rideInputOf(data));
+        const analysis::RideInput input = rideInputOf(data);
+        const analysis::FilteredRecording filtered = analysis::filterRecording(input);
+        const analysis::RideAnalysis rides = analysis::analyseRidesWith(input, filtered);
         const RideSection rideSection(
             text, rides, data,
             {landscapeMargin, landscapeMargin, pageHeight - 2 * landscapeMargin,
              pageWidth - 2 * landscapeMargin},
-            info.requirements);
-        const int pages = 2 + rideSection.pages();
+            info.requirements, info.requirementsProblem);
+        const RideSheets sheets(rides, filtered, data, info.requirements);
+        const int pages = 2 + rideSection.pages() + sheets.pages();
 
         // Page 1: the title block, the accelerations with the speeds, the angular rates.
         double y = titleBlock(text, cr, data, info, margin);
@@ -178,6 +183,15 @@ bool writeReportPdf(const ReportData& data, const ReportInfo& info, std::ostream
         for (int page = 0; page < rideSection.pages(); ++page) {
             rideSection.drawPage(cr, text, page);
             footer(text, 3 + page, pages, pageHeight, pageWidth, landscapeMargin);
+            cairo_show_page(cr);
+        }
+
+        // A sheet per ride, upright again.
+        cairo_pdf_surface_set_size(surface.get(), pageWidth, pageHeight);
+        for (int page = 0; page < sheets.pages(); ++page) {
+            sheets.drawPage(cr, text, page,
+                            {margin, margin, contentWidth, pageHeight - 2 * margin - 10});
+            footer(text, 3 + rideSection.pages() + page, pages);
             cairo_show_page(cr);
         }
     }

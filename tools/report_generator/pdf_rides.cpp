@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numeric>
 #include <string_view>
+#include <utility>
 
 #include "analysis/figures.h"
 #include "analysis/joints.h"
@@ -56,6 +57,8 @@ void fillRectangle(cairo_t* cr, double x, double y, double w, double h, Colour c
     setColour(cr, c);
     cairo_fill(cr);
 }
+
+}  // namespace
 
 // --- Tables of text ---
 
@@ -152,15 +155,14 @@ double drawGrid(cairo_t* cr, Text& text, const TextGrid& grid, const GridLayout&
     return y;
 }
 
+namespace {
+
 // --- The section's cells ---
 
 // A limit with the figure's decimals, or with as many as the file gives when it gives more.
 std::string limitText(const std::optional<double>& limit, int decimals) {
     if (!limit) return "—";
-    const std::string exact = analysis::formatExact(*limit);
-    const std::size_t point = exact.find('.');
-    const int given = point == std::string::npos ? 0 : static_cast<int>(exact.size() - point - 1);
-    return formatNumber(*limit, std::clamp(given, decimals, 12));
+    return formatNumber(*limit, acceptance::limitDecimals(*limit, decimals));
 }
 
 TextGrid limitsGrid(const acceptance::Requirements& requirements) {
@@ -220,8 +222,12 @@ double GridLayout::width() const { return std::accumulate(widths.begin(), widths
 // --- Laying the section out ---
 
 RideSection::RideSection(Text& text, const analysis::RideAnalysis& rides, const ReportData& data,
-                         Box area, const acceptance::Requirements* requirements)
-    : rides_(rides), requirements_(requirements), area_(area) {
+                         Box area, const acceptance::Requirements* requirements,
+                         std::string requirementsProblem)
+    : rides_(rides),
+      requirements_(requirements),
+      requirementsProblem_(std::move(requirementsProblem)),
+      area_(area) {
     const std::size_t shown = shownCount(rides);
     if (requirements != nullptr) {
         verdict_ = acceptance::judgeRecording(*requirements, rides);
@@ -308,6 +314,10 @@ double RideSection::titleHeight(Text& text, int page) const {
     double height = text.measure(sectionTitle, titleSize, true).second + gapAfterTitle;
     if (page != 0) return height;
     height += text.measure("Вр", countSize).second + gapAfterCount;
+    if (!requirementsProblem_.empty()) {
+        height +=
+            text.measure(requirementsProblem_, countSize, true, area_.w).second + gapAfterCount;
+    }
     if (requirements_ != nullptr) {
         const double line = text.measure("Вр", countSize, true).second;
         height += line + gapInRequirements + limitsLayout_.headerHeight +
@@ -342,6 +352,11 @@ void RideSection::drawPage(cairo_t* cr, Text& text, int page) const {
         page == 0 ? std::string(sectionTitle) : std::string(sectionTitle) + ", продолжение";
     y += text.draw(title, x0, y, titleSize, Align::left, black, true) + gapAfterTitle;
     if (page == 0) {
+        if (!requirementsProblem_.empty()) {
+            y += text.draw(requirementsProblem_, x0, y, countSize, Align::left, outsideRed, true,
+                           area_.w) +
+                 gapAfterCount;
+        }
         if (requirements_ != nullptr) y = drawRequirements(cr, text, y);
         y += text.draw(analysis::rideCountText(rides_), x0, y, countSize) + gapAfterCount;
     }

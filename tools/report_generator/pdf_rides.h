@@ -37,6 +37,18 @@ struct GridLayout {
     double width() const;
 };
 
+// Lays `grid` out at `cellSize` points: every column as wide as its widest cell and the
+// widest word of its heading. fitGrid spreads what is left of `width` over the columns (with
+// `stretch`) or squeezes them into it; setHeaderHeight then sets the header's height.
+GridLayout layOutGrid(Text& text, const TextGrid& grid, double cellSize);
+void fitGrid(GridLayout& layout, double width, bool stretch);
+void setHeaderHeight(Text& text, const TextGrid& grid, GridLayout& layout);
+
+// Draws the header and rows [first, first + count) of `grid` with the top at y, marked cells
+// in red; returns the bottom.
+double drawGrid(cairo_t* cr, Text& text, const TextGrid& grid, const GridLayout& layout, double x0,
+                double y, std::size_t first, std::size_t count);
+
 // The report's ride-quality section: a title, with requirements the requirements (their
 // name, each limit, the recording's verdict), the line that says how many rides were found
 // (or why none), the ride table of the first `shownRides` rides (with requirements, each
@@ -51,8 +63,10 @@ public:
 
     // `rides` are those of `data`, which says what the notes under the table tell; with
     // `requirements`, the rides are judged by them. Both must outlive the section.
+    // `requirementsProblem`, when not empty, is said in red in place of the requirements.
     RideSection(Text& text, const analysis::RideAnalysis& rides, const ReportData& data, Box area,
-                const acceptance::Requirements* requirements = nullptr);
+                const acceptance::Requirements* requirements = nullptr,
+                std::string requirementsProblem = {});
 
     int pages() const { return static_cast<int>(pageRows_.size()); }
 
@@ -68,6 +82,7 @@ private:
 
     const analysis::RideAnalysis& rides_;
     const acceptance::Requirements* requirements_;
+    std::string requirementsProblem_;
     std::optional<acceptance::RecordingVerdict> verdict_;
     Box area_;
     struct Note {

@@ -15,14 +15,15 @@ std::string pdfPathFor(const std::string& reportPath) {
 }
 
 GenerateResult generateReport(const std::string& reportPath, std::time_t created,
-                              const acceptance::Requirements* requirements) {
+                              const acceptance::Requirements* requirements,
+                              const std::string& requirementsProblem) {
     GenerateResult result{GenerateResult::badInput, pdfPathFor(reportPath), {}};
     std::optional<ReportData> data = readReportFile(reportPath, result.message);
     if (!data) return result;
     restoreTimeOrder(*data);
 
     const ReportInfo info{created, std::filesystem::path(reportPath).filename().string(),
-                          requirements};
+                          requirements, requirementsProblem};
     std::string drawError;
     std::string writeError;
     const bool written = platform::writeFileAtomically(

@@ -13,6 +13,8 @@
 
 #include <imgui.h>
 
+#include <utility>
+
 #include "ui/graph_panels/chart_tabs.h"
 #include "ui/graph_panels/compare_window.h"
 #include "ui/graph_panels/panel_state.h"
@@ -101,6 +103,10 @@ void drawGraphPanel(std::size_t position, const ReportExporter& exportReport,
 
 void drawCompareWindow(const SaveFileChooser& chooseSaveFile) {
     drawCompareWindow(processCache().comparison(), chooseSaveFile);
+}
+
+void useRideRequirements(RequirementsChoice requirements) {
+    processCache().useRequirements(std::move(requirements));
 }
 
 void waitForRideTables() { processCache().waitForRides(); }

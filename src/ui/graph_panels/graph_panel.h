@@ -33,6 +33,10 @@ void drawGraphPanel(std::size_t position, const ReportExporter& exportReport,
 // The window of the rides compared in the process-wide panels; once per frame, after them.
 void drawCompareWindow(const SaveFileChooser& chooseSaveFile);
 
+// The requirements that the process-wide panels' ride tables judge by from now on (null:
+// none).
+void useRideRequirements(RequirementsChoice requirements);
+
 // Waits until the ride tables that the process-wide panels started are made.
 void waitForRideTables();
 

@@ -10,7 +10,47 @@
 
 namespace trelvo {
 
-RideTable makeRideTable(const analysis::RideInput& input, const RideAnalyser& analyse) {
+RequirementsChoice loadChosenRequirements(const std::string& path) {
+    if (path.empty()) {
+        return nullptr;
+    }
+    auto choice = std::make_shared<ChosenRequirements>();
+    choice->path = path;
+    choice->loaded = acceptance::loadRequirements(path);
+    return choice;
+}
+
+RideVerdicts judgeRideTable(const analysis::RideAnalysis& rides, RequirementsChoice choice) {
+    RideVerdicts v;
+    v.judgedBy = std::move(choice);
+    if (!v.judgedBy) {
+        return v;
+    }
+    const std::optional<acceptance::Requirements>& requirements = v.judgedBy->loaded.requirements;
+    if (!requirements) {
+        v.line = acceptance::notLoadedText(v.judgedBy->loaded.error);
+        return v;
+    }
+    v.verdict = acceptance::judgeRecording(*requirements, rides);
+    v.line = acceptance::verdictCountText(*requirements, *v.verdict);
+    const std::span<const analysis::RideColumn> columns = analysis::rideColumns();
+    v.broken.assign(rides.rides.size() * columns.size(), std::string());
+    for (std::size_t r = 0; r < rides.rides.size(); ++r) {
+        for (const analysis::RideFigure* figure : v.verdict->rides[r].failed) {
+            const acceptance::Limit* limit = acceptance::findLimit(*requirements, *figure);
+            const std::optional<double> value = figure->value(rides.rides[r]);
+            if (limit != nullptr && value) {
+                const auto column = static_cast<std::size_t>(figure - columns.data());
+                v.broken[r * columns.size() + column] =
+                    acceptance::brokenLimitText(*limit, *value, analysis::pointDecimal);
+            }
+        }
+    }
+    return v;
+}
+
+RideTable makeRideTable(const analysis::RideInput& input, const RideAnalyser& analyse,
+                        RequirementsChoice requirements) {
     RideTable table;
     table.analysis = analyse(input);
     table.countText = analysis::rideCountText(table.analysis);
@@ -39,21 +79,23 @@ RideTable makeRideTable(const analysis::RideInput& input, const RideAnalyser& an
         w.label = std::to_string(ride.number);
         table.windows.push_back(std::move(w));
     }
+    table.verdicts = judgeRideTable(table.analysis, std::move(requirements));
     return table;
 }
 
 RideJobs::RideJobs(RideAnalyser analyse, unsigned maxThreads)
     : analyse_(std::move(analyse)), pool_(maxThreads) {}
 
-std::shared_ptr<RideJob> RideJobs::start(const std::vector<Sample>& samples) {
+std::shared_ptr<RideJob> RideJobs::start(const std::vector<Sample>& samples,
+                                         RequirementsChoice requirements) {
     auto job = std::make_shared<RideJob>();
     job->input = analysis::rideInputOf(samples);
     ++started_;
     // The worker shares the job, which holds its input.
-    pool_.submit([job, analyse = analyse_] {
+    pool_.submit([job, analyse = analyse_, requirements = std::move(requirements)] {
         if (!job->abandoned.load(std::memory_order_acquire)) {
             try {
-                job->table = makeRideTable(job->input, analyse);
+                job->table = makeRideTable(job->input, analyse, requirements);
             } catch (const std::exception& e) {
                 job->table = RideTable{};
                 job->table.countText = std::string("Поездки не рассчитаны: ") + e.what();

@@ -5,15 +5,44 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "acceptance/requirements.h"
 #include "analysis/ride_table.h"
 #include "analysis/rides.h"
 #include "device/sample.h"
 #include "ui/graph_panels/worker_pool.h"
 
 namespace trelvo {
+
+// The requirements file that the ride tables judge by, read once when it is chosen (or at
+// start), shared by every table and by their workers; never changed once made.
+struct ChosenRequirements {
+    std::string path;
+    acceptance::LoadedRequirements loaded;  // the requirements, or why the file was refused
+};
+using RequirementsChoice = std::shared_ptr<const ChosenRequirements>;  // null: none chosen
+
+// Reads the requirements file at `path`; null for an empty path.
+RequirementsChoice loadChosenRequirements(const std::string& path);
+
+// The verdicts of one ride table under one choice of requirements, made once per table and
+// choice (judgeRideTable), and what the ride section draws of them.
+struct RideVerdicts {
+    RequirementsChoice judgedBy;  // the choice they were made under; null: none
+    // With requirements that loaded: the verdict of every ride and of the recording.
+    std::optional<acceptance::RecordingVerdict> verdict;
+    // The line under the count line: the requirements' name with how many rides meet them,
+    // or why the file no longer loads; empty without requirements.
+    std::string line;
+    // One per cell of the table (row by row, one per figure column): the limit that the
+    // cell's figure breaks («макс. 15.0 mg»), or "" for a figure within its limits.
+    std::vector<std::string> broken;
+};
+
+RideVerdicts judgeRideTable(const analysis::RideAnalysis& rides, RequirementsChoice choice);
 
 // Finds a recording's rides and their figures: analysis::analyseRides, or a stand-in in a
 // test. Called on a worker thread.
@@ -39,10 +68,12 @@ struct RideTable {
     std::vector<std::string> cells;  // row by row, one per column of analysis::rideColumns()
     std::vector<Window> windows;     // one per ride
     bool anyCut = false;             // a ride is cut by the recording's start or end
+    RideVerdicts verdicts;           // under the requirements chosen when it was made
 };
 
-// The table of `input`'s rides as `analyse` finds them.
-RideTable makeRideTable(const analysis::RideInput& input, const RideAnalyser& analyse);
+// The table of `input`'s rides as `analyse` finds them, judged under `requirements`.
+RideTable makeRideTable(const analysis::RideInput& input, const RideAnalyser& analyse,
+                        RequirementsChoice requirements = nullptr);
 
 // A ride table being made on a worker thread from its own copy of the recording's samples:
 // `input` and `table` are the worker's until `done` is set; `input` is empty by then. An
@@ -64,8 +95,9 @@ public:
     ~RideJobs() = default;
 
     // Starts making the table of a recording's decoded `samples`, from a copy of them, so
-    // that the recording may close before it is done.
-    std::shared_ptr<RideJob> start(const std::vector<Sample>& samples);
+    // that the recording may close before it is done, judged under `requirements`.
+    std::shared_ptr<RideJob> start(const std::vector<Sample>& samples,
+                                   RequirementsChoice requirements = nullptr);
     // The table of `job` will not be shown: a worker that has not begun it leaves it.
     static void abandon(RideJob& job);
     // Waits until every table started is made or left.

@@ -2,7 +2,7 @@
 // The ride section of a recording's panel and the rides' bands in its plots.
 //
 //   bands     each ride's window in the plots by time
-//   columns   the table's columns and the text of a cell
+//   columns   the table's columns and the text of a cell (the verdicts: ride_verdicts)
 //   section   the count line and the table; a row click shows its ride
 
 #include "ui/graph_panels/ride_section.h"
@@ -17,6 +17,7 @@
 
 #include "analysis/ride_table.h"
 #include "ui/graph_panels/compare_window.h"
+#include "ui/graph_panels/ride_verdicts.h"
 #include "ui/plot/plot.h"
 
 namespace trelvo {
@@ -35,17 +36,21 @@ constexpr int kRideRowsShown = 8;
 // the panel's own goes before or after them in setupColumns and drawRow alike; drawCell is
 // where a cell takes a colour or answers a click. «Ср.», the comparison's check boxes, leads.
 
-int columnCount(const RideTicks* ticks) {
-    return static_cast<int>(analysis::rideColumns().size()) + (ticks != nullptr ? 1 : 0);
+int columnCount(const RideTable& rides, const RideTicks* ticks) {
+    return static_cast<int>(analysis::rideColumns().size()) + (ticks != nullptr ? 1 : 0) +
+           (hasVerdictColumn(rides.verdicts) ? 1 : 0);
 }
 
-void setupColumns(const RideTicks* ticks) {
+void setupColumns(const RideTable& rides, const RideTicks* ticks) {
     ImGui::TableSetupScrollFreeze(ticks != nullptr ? 2 : 1, 1);
     if (ticks != nullptr) {
         ImGui::TableSetupColumn("Ср.");
     }
     for (const analysis::RideColumn& column : analysis::rideColumns()) {
         ImGui::TableSetupColumn(column.header);
+        if (&column == analysis::rideColumns().data() && hasVerdictColumn(rides.verdicts)) {
+            setupVerdictColumn();  // «Итог» after the number
+        }
     }
     ImGui::TableHeadersRow();
 }
@@ -57,6 +62,7 @@ const std::string& cellText(const RideTable& rides, int row, std::size_t column)
 
 // The cell of ride `row` in figure column `column`, the number aside.
 void drawCell(const RideTable& rides, int row, std::size_t column) {
+    const JudgedCell judged(rides.verdicts, row, column);
     ImGui::TextUnformatted(cellText(rides, row, column).c_str());
 }
 
@@ -103,6 +109,9 @@ void drawRow(RideSectionState& state, const RideTable& rides, int row, bool byHe
         ImGui::SetTooltip("Поездка обрезана началом или концом записи: показатели неточны");
     }
     ImGui::PopID();
+    if (hasVerdictColumn(rides.verdicts) && ImGui::TableNextColumn()) {
+        drawVerdictCell(rides.verdicts, row);
+    }
     for (std::size_t c = 1; c < analysis::rideColumns().size(); ++c) {
         if (ImGui::TableNextColumn()) {  // false when scrolled out of view
             drawCell(rides, row, c);
@@ -131,6 +140,7 @@ std::optional<plot::Range> drawRideSection(RideSectionState& state, const RideTa
         return std::nullopt;
     }
     ImGui::TextUnformatted(rides->countText.c_str());
+    drawVerdictLine(rides->verdicts);
     const int rows = static_cast<int>(rides->windows.size());
     if (rows == 0) {
         return std::nullopt;
@@ -142,10 +152,10 @@ std::optional<plot::Range> drawRideSection(RideSectionState& state, const RideTa
     const ImGuiTableFlags flags = ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY |
                                   ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg |
                                   ImGuiTableFlags_SizingFixedFit;
-    if (!ImGui::BeginTable("rides", columnCount(ticks), flags, ImVec2(0, height))) {
+    if (!ImGui::BeginTable("rides", columnCount(*rides, ticks), flags, ImVec2(0, height))) {
         return std::nullopt;
     }
-    setupColumns(ticks);
+    setupColumns(*rides, ticks);
     std::optional<plot::Range> chosen;
     ImGuiListClipper clipper;
     clipper.Begin(rows);

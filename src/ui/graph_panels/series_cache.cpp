@@ -108,13 +108,20 @@ const RideTable* SeriesCache::ridesFor(const DataSetList& list, std::size_t posi
         if (panel.rides) {
             RideJobs::abandon(*panel.rides);
         }
-        panel.rides = rideJobs_.start(samples);
+        panel.rides = rideJobs_.start(samples, requirements_);
         panel.ridesSamples = samples.data();
         panel.ridesSize = samples.size();
         panel.state.rides = {};
         forgetRange(panel.state.charts);
     }
-    return panel.rides->done.load(std::memory_order_acquire) ? &panel.rides->table : nullptr;
+    if (!panel.rides->done.load(std::memory_order_acquire)) {
+        return nullptr;
+    }
+    RideTable& table = panel.rides->table;
+    if (table.verdicts.judgedBy != requirements_) {  // chosen since the table was made
+        table.verdicts = judgeRideTable(table.analysis, requirements_);
+    }
+    return &table;
 }
 
 }  // namespace trelvo

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "analysis/rides.h"
@@ -48,6 +49,12 @@ public:
     // of the samples, so that closing the recording meanwhile is safe; its table is then
     // dropped.
     const RideTable* ridesFor(const DataSetList& list, std::size_t position);
+    // The requirements that the ride tables judge by from now on (null: none). A table made
+    // under others is judged again once, when it is next asked for.
+    void useRequirements(RequirementsChoice requirements) {
+        requirements_ = std::move(requirements);
+    }
+    const RequirementsChoice& requirements() const { return requirements_; }
     // How many ride tables were started, and how many worker threads make them.
     int rideTablesStarted() const { return rideJobs_.started(); }
     std::size_t rideThreads() const { return rideJobs_.threadCount(); }
@@ -68,7 +75,8 @@ private:
     plot::LinkedRange sharedTimeRange_;
     Comparison comparison_;
     RecordingId recordings_ = 0;  // the identities given so far
-    RideJobs rideJobs_;           // last: its workers end before the panels go
+    RequirementsChoice requirements_;
+    RideJobs rideJobs_;  // last: its workers end before the panels go
 };
 
 }  // namespace trelvo

@@ -172,7 +172,13 @@ TEST_F(Generator, WritesTheReportBesideTheFile) {
 
     const fs::path pdf = work / "PDFexport.pdf";
     EXPECT_EQ(readFile(pdf).substr(0, 5), "%PDF-");
-    EXPECT_TRUE(std::regex_search(pdfTool("pdfinfo", pdf), std::regex("Pages: +3\n")));
+    // Two pages of charts, the ride section, and a sheet per ride.
+    std::string error;
+    const auto data = readReportFile(pdf.parent_path() / "PDFexport.json", error);
+    ASSERT_TRUE(data) << error;
+    const std::size_t rides = analysis::analyseRides(rideInputOf(*data)).rides.size();
+    EXPECT_TRUE(std::regex_search(pdfTool("pdfinfo", pdf),
+                                  std::regex("Pages: +" + std::to_string(3 + rides) + "\n")));
     const std::string text = pdfTool("pdftotext", pdf);
     for (const char* expected : {"Отчёт по записи СОРК-1",
                                  "Число отсчётов:",
@@ -428,6 +434,75 @@ TEST_F(Generator, JudgesTheRidesByARequirementsFileAsTrelvoExportDoes) {
     EXPECT_NE(meets.find("Итог по записи: соответствует (соответствуют 2 из 2;"), std::string::npos)
         << meets;
     EXPECT_EQ(meets.find("не соответствует"), std::string::npos) << meets;
+}
+
+TEST_F(Generator, WithoutLimitsTheRequirementsChosenInTrelvoJudgeAndOneThatNoLongerLoadsIsSaid) {
+    writeReport("PDFexport.json", testing::reportText(10));
+    const fs::path config = root / ".config" / "trelvo";
+    fs::create_directories(config);
+    const fs::path chosen = root / "chosen.toml";
+    std::ofstream(config / "settings.toml") << "requirements_file = '" << chosen.string() << "'\n";
+    std::ofstream(chosen) << "name = \"Из настроек\"\n[maximum]\njerk_max = 1.5\n";
+    ProcessResult r = generate({"--no-open", "PDFexport.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string text = rideSectionText(work / "PDFexport.pdf");
+    EXPECT_NE(text.find("Требования «Из настроек»"), std::string::npos) << text;
+    EXPECT_NE(text.find("Итог по записи"), std::string::npos) << text;
+
+    // --limits wins over the settings.
+    std::ofstream(work / "given.toml") << "name = \"Указанные\"\n[maximum]\njerk_max = 1.5\n";
+    ASSERT_EQ(generate({"--no-open", "--limits", "given.toml", "PDFexport.json"}).status, 0);
+    text = rideSectionText(work / "PDFexport.pdf");
+    EXPECT_NE(text.find("Требования «Указанные»"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Из настроек"), std::string::npos) << text;
+
+    // The chosen file broken since: the report is made, says why, and judges nothing.
+    std::ofstream(chosen) << "[maximum]\njerk_max = -1\n";
+    r = generate({"--no-open", "PDFexport.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string reason =
+        chosen.string() + ":2: 'jerk_max' in [maximum] is negative, which the figure never is";
+    EXPECT_EQ(r.err, "PDF_Generation.exe: " + reason + "\n");
+    text = pdfTool("pdftotext -raw", work / "PDFexport.pdf");
+    EXPECT_NE(text.find("Требования не загружены: " + reason.substr(0, 20)), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Итог"), std::string::npos) << text;
+}
+
+TEST_F(Generator, GivesEachRideASheetOfItsChartsAndFiguresJudgedByTheRequirements) {
+    DataSet recording = sampleRecording();
+    std::string error;
+    ASSERT_TRUE(
+        writeReportFile(buildSeries(recording), (work / "lift.json").string(), false, error))
+        << error;
+    auto data = readReportFile((work / "lift.json").string(), error);
+    ASSERT_TRUE(data) << error;
+    const analysis::RideAnalysis rides = analysis::analyseRides(rideInputOf(*data));
+    ASSERT_EQ(rides.rides.size(), 2u);
+    std::ofstream(work / "lift.toml") << "[maximum]\njerk_max = 0.01\n";
+    ASSERT_EQ(generate({"--no-open", "--limits", "lift.toml", "lift.json"}).status, 0);
+    ASSERT_NE(pdfTool("pdfinfo", work / "lift.pdf").find("Pages:           5"), std::string::npos);
+    for (int sheet = 0; sheet < 2; ++sheet) {
+        const analysis::Ride& ride = rides.rides[static_cast<std::size_t>(sheet)];
+        const std::string page = std::to_string(4 + sheet);
+        const std::string text =
+            pdfTool("pdftotext -layout -f " + page + " -l " + page, work / "lift.pdf");
+        EXPECT_NE(text.find("Поездка " + std::to_string(ride.number) + ": " +
+                            (*ride.direction > 0 ? "вверх" : "вниз") + ", " +
+                            formatNumber(*ride.startHeight, 2) + " → " +
+                            formatNumber(*ride.endHeight, 2) + " м, начало "),
+                  std::string::npos)
+            << text;
+        for (const char* words :
+             {"Скорость и ускорение", "Вибрация X и Y (Wd)", "наибольший размах X",
+              "Вибрация Z (Wk)", "непостоянное ускорение"}) {
+            EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+        }
+        const analysis::RideFigure& jerk = *analysis::findRideFigure("jerk_max");
+        EXPECT_TRUE(hasRow(text, {jerk.header, analysis::rideCellText(jerk, ride, formatNumber),
+                                  "—", formatNumber(0.01, jerk.decimals), "не соответствует"}))
+            << text;
+    }
 }
 
 TEST_F(Generator, RefusesABadRequirementsFileAndWritesNoPdf) {
