@@ -3,7 +3,8 @@
 //
 //   ranges      fitting the plots and showing a range in all of them
 //   plot menu   markers, fitting, the spectrum and saving a picture, on a right click
-//   charts      one plot per tab, linked along x, and what is drawn in and under it
+//   charts      one plot per tab, linked along x, and what is drawn in and under it; the
+//               tab bar, which brings a tab to the front when asked
 
 #include "ui/graph_panels/chart_tabs.h"
 
@@ -20,6 +21,10 @@
 namespace trelvo {
 
 bool sharedTimeAxisChecked = false;
+
+const PlotTabSpec& chartOf(std::size_t tab) {
+    return tab == kVibrationTab ? vibrationTab() : plotTabs()[tab];
+}
 
 // ---- ranges ---------------------------------------------------------------------------------
 
@@ -38,11 +43,16 @@ void forgetRange(ChartsState& charts) {
     std::fill(std::begin(charts.rangePending), std::end(charts.rangePending), false);
 }
 
+void selectTab(ChartsState& charts, std::size_t tab) {
+    charts.selectPending = static_cast<int>(tab);
+}
+
 namespace {
 
 // ---- plot menu ------------------------------------------------------------------------------
 
-void drawPlotMenu(const ChartsFrame& f, int tab, const std::vector<int>& visible) {
+void drawPlotMenu(const ChartsFrame& f, const ChartLines& lines, int tab,
+                  const std::vector<int>& visible) {
     double x = 0;
     if (plot::IsPlotMenuRequested(&x)) {
         f.charts.menuX = x;
@@ -55,18 +65,30 @@ void drawPlotMenu(const ChartsFrame& f, int tab, const std::vector<int>& visible
     if (ImGui::MenuItem("Показать всё")) {
         f.charts.fitPending[tab] = true;
     }
-    drawSpectrumMenuItem(f.spectrum, f.measure, f.dataSet, f.set, tab, visible);
-    drawPictureMenuItem(f.picture, f.dataSet, tab, f.chooseSaveFile);
+    drawSpectrumMenuItem(f.spectrum, f.measure, f.dataSet, lines, visible);
+    drawPictureMenuItem(f.picture, f.dataSet, tab, lines.chart, f.chooseSaveFile);
     ImGui::EndPopup();
 }
 
 // ---- charts ---------------------------------------------------------------------------------
 
+// The lines of chart `t` in this frame.
+ChartLines linesOf(const ChartsFrame& f, std::size_t t) {
+    if (t == kVibrationTab) {
+        return f.vibrationLines(f.vibration.isoFilter);
+    }
+    return {plotTabs()[t], f.set, f.build};
+}
+
 // The plot of chart `t`, its lines linked along x to `link`, then its menu, how saving a
 // picture went and the figures between the markers.
 void drawChart(const ChartsFrame& f, std::size_t t, plot::LinkedRange& link, bool shared) {
     ChartsState& charts = f.charts;
-    const PlotTabSpec& chart = plotTabs()[t];
+    if (t == kVibrationTab) {
+        drawVibrationOptions(f.vibration);
+    }
+    const ChartLines lines = linesOf(f, t);
+    const PlotTabSpec& chart = lines.chart;
     const int index = static_cast<int>(t);
     const bool byHeight = f.dataSet.byHeight;
     plot::SetNextAxisLink(plot::Axis::X1, &link);
@@ -102,17 +124,17 @@ void drawChart(const ChartsFrame& f, std::size_t t, plot::LinkedRange& link, boo
         if (!plot::IsLineHidden(line.label)) {
             visible.push_back(static_cast<int>(i));
         }
-        plot::SetNextLineDataId(f.build * seriesCount + static_cast<unsigned>(line.series));
+        plot::SetNextLineDataId(lines.dataId(line));
         plot::SetNextLineUnit(line.unit);
-        drawSeries(f.set, line.series, line.label, toImVec4(line.colour));
+        drawSeries(lines.seriesOf(line), line.label, toImVec4(line.colour));
     }
     plot::EndPlot();
     if (shared) {
         charts.xRange = f.sharedTime;
     }
-    drawPlotMenu(f, index, visible);
+    drawPlotMenu(f, lines, index, visible);
     drawPictureOutcome(f.picture);
-    drawFigures(f.measure, f.set, f.build, index, visible, byHeight);
+    drawFigures(f.measure, lines, index, visible, byHeight);
 }
 
 }  // namespace
@@ -123,10 +145,15 @@ void drawCharts(const ChartsFrame& f) {
     }
     const bool shared = sharedTimeAxisChecked && !f.dataSet.byHeight && !f.charts.byHeight;
     plot::LinkedRange& link = shared ? f.sharedTime : f.charts.xRange;
-    const std::vector<PlotTabSpec>& tabs = plotTabs();
-    IM_ASSERT(tabs.size() == kChartTabs);
-    for (std::size_t t = 0; t < tabs.size(); ++t) {
-        if (ImGui::BeginTabItem(tabs[t].tabLabel)) {
+    IM_ASSERT(plotTabs().size() + 1 == kChartTabs);
+    for (std::size_t t = 0; t < kChartTabs; ++t) {
+        // Asked for once: the tab bar brings the tab to the front from its next layout on.
+        ImGuiTabItemFlags flags = ImGuiTabItemFlags_None;
+        if (f.charts.selectPending == static_cast<int>(t)) {
+            flags = ImGuiTabItemFlags_SetSelected;
+            f.charts.selectPending = -1;
+        }
+        if (ImGui::BeginTabItem(chartOf(t).tabLabel, nullptr, flags)) {
             drawChart(f, t, link, shared);
             ImGui::EndTabItem();
         }

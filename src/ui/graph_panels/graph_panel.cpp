@@ -5,13 +5,16 @@
 //   header       the recording's name, samples and duration (recording_header)
 //   options      "Привести все Оси к нулю" and the axis, the report and close buttons
 //   ride section the rides found in the recording (ride_section)
-//   charts       the tab bar of plots, with markers, figures and the plot menu (chart_tabs)
+//   charts       the tab bar of plots, with markers, figures and the plot menu (chart_tabs);
+//                the fifth, «Вибрация», has its lines and option of its own (vibration_tab)
 //   spectrum     the window of the spectra between the markers (spectrum_window)
 
 #include "ui/graph_panels/graph_panel.h"
 
 #include <imgui.h>
 
+#include "series/plot_tabs.h"
+#include "series/vibration_series.h"
 #include "ui/graph_panels/chart_tabs.h"
 #include "ui/graph_panels/panel_state.h"
 #include "ui/graph_panels/recording_header.h"
@@ -76,13 +79,19 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
     }
     ImGui::Separator();
     ImGui::Text("Графики:");
+    const VibrationLines vibrationLines = [&cache, &list, position](bool isoFilter) {
+        const VibrationSeries& lines = cache.vibrationFor(list, position, isoFilter);
+        return ChartLines{vibrationTab(), lines, cache.vibrationBuildOf(position)};
+    };
     drawCharts({.dataSet = dataSet,
                 .set = set,
                 .build = cache.buildOf(position),
+                .vibrationLines = vibrationLines,
                 .charts = state.charts,
                 .measure = state.measure,
                 .spectrum = state.spectrum,
                 .picture = state.picture,
+                .vibration = state.vibration,
                 .rides = rides,
                 .rideSection = state.rides,
                 .sharedTime = cache.sharedTimeRange(),

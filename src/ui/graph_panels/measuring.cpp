@@ -8,7 +8,6 @@
 #include <cmath>
 #include <string>
 
-#include "series/plot_tabs.h"
 #include "ui/plot/axis.h"
 #include "ui/plot/plot.h"
 
@@ -30,23 +29,21 @@ analysis::PointRun runOf(const PlotSeries& series) {
 
 // The figures of the visible lines of `tab` between the markers, computed again only when
 // the series, the markers or the visible lines have changed since they were last computed.
-void updateFigures(MeasureState& state, const SeriesSet& set, std::uint64_t build, int tab,
+void updateFigures(MeasureState& state, const ChartLines& lines, int tab,
                    const std::vector<int>& visible) {
-    if (state.figuresBuild == build && state.figuresTab == tab &&
+    if (state.figuresBuild == lines.build && state.figuresTab == tab &&
         state.figuresMarkers[0] == state.markers[0] &&
         state.figuresMarkers[1] == state.markers[1] && state.figuresLines == visible) {
         return;
     }
-    const PlotTabSpec& chart = plotTabs()[static_cast<std::size_t>(tab)];
     state.figures.clear();
     for (const int i : visible) {
-        const PlotLineSpec& line = chart.lines[static_cast<std::size_t>(i)];
-        state.figures.push_back(
-            {line.label, line.unit,
-             analysis::rangeStats(runOf(set[static_cast<std::size_t>(line.series)]),
-                                  state.markers[0], state.markers[1])});
+        const PlotLineSpec& line = lines.chart.lines[static_cast<std::size_t>(i)];
+        state.figures.push_back({line.label, line.unit,
+                                 analysis::rangeStats(runOf(lines.seriesOf(line)), state.markers[0],
+                                                      state.markers[1])});
     }
-    state.figuresBuild = build;
+    state.figuresBuild = lines.build;
     state.figuresTab = tab;
     state.figuresMarkers[0] = state.markers[0];
     state.figuresMarkers[1] = state.markers[1];
@@ -115,12 +112,12 @@ void drawMarkerMenuItems(MeasureState& state, double x) {
     }
 }
 
-void drawFigures(MeasureState& state, const SeriesSet& set, std::uint64_t build, int tab,
+void drawFigures(MeasureState& state, const ChartLines& lines, int tab,
                  const std::vector<int>& visible, bool byHeight) {
     if (!bothMarkers(state)) {
         return;
     }
-    updateFigures(state, set, build, tab, visible);
+    updateFigures(state, lines, tab, visible);
     drawFiguresTable(state, byHeight);
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "analysis/range_stats.h"
-#include "series/plot_series.h"
+#include "ui/graph_panels/chart_lines.h"
 
 namespace trelvo {
 
@@ -43,10 +43,11 @@ void setupMarkers(MeasureState& state);
 // The plot menu's items «Маркер A», «Маркер B» (set at `x`) and «Убрать маркеры».
 void drawMarkerMenuItems(MeasureState& state, double x);
 
-// Under the plot of chart `tab`, while both markers are set: the distance from A to B and the
-// table of the figures of its `visible` lines (by their index in the chart) between them,
-// computed again only when the series, the markers or the visible lines have changed.
-void drawFigures(MeasureState& state, const SeriesSet& set, std::uint64_t build, int tab,
+// Under the plot of `lines`, the chart of tab `tab`, while both markers are set: the distance
+// from A to B and the table of the figures of its `visible` lines (by their index in the
+// chart) between them, computed again only when the series, the markers or the visible lines
+// have changed.
+void drawFigures(MeasureState& state, const ChartLines& lines, int tab,
                  const std::vector<int>& visible, bool byHeight);
 
 }  // namespace trelvo

@@ -5,7 +5,6 @@
 
 #include <imgui.h>
 
-#include "series/plot_tabs.h"
 #include "ui/plot/plot.h"
 
 namespace trelvo {
@@ -25,10 +24,9 @@ std::string pictureName(const DataSet& dataSet, const PlotTabSpec& tab) {
 }  // namespace
 
 void drawPictureMenuItem(PictureState& state, const DataSet& dataSet, int tab,
-                         const SaveFileChooser& chooseSaveFile) {
+                         const PlotTabSpec& chart, const SaveFileChooser& chooseSaveFile) {
     if (ImGui::MenuItem("Сохранить как PNG…", nullptr, false, chooseSaveFile != nullptr)) {
-        const std::string path =
-            chooseSaveFile(pictureName(dataSet, plotTabs()[static_cast<std::size_t>(tab)]));
+        const std::string path = chooseSaveFile(pictureName(dataSet, chart));
         if (!path.empty()) {
             // Taken in the next frame, when the menu has gone.
             state.captureTab = tab;

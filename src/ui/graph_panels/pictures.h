@@ -6,6 +6,7 @@
 #include <string>
 
 #include "datasets/dataset.h"
+#include "series/plot_tabs.h"
 
 namespace trelvo {
 
@@ -24,10 +25,11 @@ struct PictureState {
     std::shared_ptr<Result> result = std::make_shared<Result>();
 };
 
-// The plot menu's item «Сохранить как PNG…» of chart `tab`: asks `chooseSaveFile` for the
-// file (without it, the item is disabled) and has the plot taken in the next frame.
+// The plot menu's item «Сохранить как PNG…» of `chart`, the chart of tab `tab`: asks
+// `chooseSaveFile` for the file (without it, the item is disabled) and has the plot taken in
+// the next frame.
 void drawPictureMenuItem(PictureState& state, const DataSet& dataSet, int tab,
-                         const SaveFileChooser& chooseSaveFile);
+                         const PlotTabSpec& chart, const SaveFileChooser& chooseSaveFile);
 
 // Before the plot of chart `tab` is begun: has it taken when a picture of it is waiting.
 void capturePictureIfAsked(PictureState& state, int tab);

@@ -10,6 +10,7 @@
 #include "analysis/rides.h"
 #include "datasets/dataset.h"
 #include "series/plot_series.h"
+#include "series/vibration_series.h"
 #include "ui/graph_panels/panel_state.h"
 #include "ui/graph_panels/ride_jobs.h"
 #include "ui/plot/plot.h"
@@ -35,6 +36,15 @@ public:
     // The recording at `position` was closed: later entries move down one position.
     void erase(std::size_t position);
 
+    // The lines of the tab «Вибрация» of the recording at `position`, as recorded or through
+    // the ISO filter: built when first asked for, and again only when the recording, its axis
+    // or `isoFilter` has changed since (zeroAxes leaves them as they are).
+    const VibrationSeries& vibrationFor(const DataSetList& list, std::size_t position,
+                                        bool isoFilter);
+    // Like buildOf, for those lines; 0 before they are first built. Builds of the series and of
+    // the vibration lines draw from one count, so no two are given the same number.
+    std::uint64_t vibrationBuildOf(std::size_t position) const;
+
     // The panel state of the recording at `position`.
     PanelState& panelFor(std::size_t position);
     // The ride table of the recording at `position`, or null while it is being made. The
@@ -51,6 +61,7 @@ public:
 
 private:
     struct Entry;
+    struct Vibration;
     struct Panel;
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<std::unique_ptr<Panel>> panels_;

@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "analysis/filters.h"
-#include "series/plot_tabs.h"
 #include "ui/graph_panels/draw_series.h"
 #include "ui/plot/axis.h"
 #include "ui/plot/plot.h"
@@ -16,18 +15,18 @@ namespace trelvo {
 
 namespace {
 
-// The spectra of the visible lines of `tab` from marker to marker, in time order.
+// The spectra of the visible lines of the chart from marker to marker, in time order.
 void computeSpectra(SpectrumState& state, const double (&markers)[2], const DataSet& dataSet,
-                    const SeriesSet& set, int tab, const std::vector<int>& visible) {
+                    const ChartLines& chartLines, const std::vector<int>& visible) {
     static std::uint64_t builds = 0;
-    const PlotTabSpec& chart = plotTabs()[static_cast<std::size_t>(tab)];
+    const PlotTabSpec& chart = chartLines.chart;
     const double low = std::fmin(markers[0], markers[1]);
     const double high = std::fmax(markers[0], markers[1]);
     state.lines.clear();
     std::vector<float> values;
     for (const int i : visible) {
         const PlotLineSpec& line = chart.lines[static_cast<std::size_t>(i)];
-        const PlotSeries& series = set[static_cast<std::size_t>(line.series)];
+        const PlotSeries& series = chartLines.seriesOf(line);
         values.clear();
         for (int k = 0; k < series.size(); ++k) {
             const SeriesPoint& p = series.inTimeOrder(k);
@@ -47,10 +46,10 @@ void computeSpectra(SpectrumState& state, const double (&markers)[2], const Data
 }  // namespace
 
 void drawSpectrumMenuItem(SpectrumState& state, const MeasureState& measure, const DataSet& dataSet,
-                          const SeriesSet& set, int tab, const std::vector<int>& visible) {
+                          const ChartLines& lines, const std::vector<int>& visible) {
     if (ImGui::MenuItem("Спектр между маркерами", nullptr, false,
                         !dataSet.byHeight && bothMarkers(measure))) {
-        computeSpectra(state, measure.markers, dataSet, set, tab, visible);
+        computeSpectra(state, measure.markers, dataSet, lines, visible);
     }
 }
 
@@ -62,11 +61,16 @@ void drawSpectrumWindow(SpectrumState& state, const void* identity) {
     std::snprintf(name, sizeof name, "###spectrum%p", identity);
     ImGui::SetNextWindowSize(ImVec2(640, 440), ImGuiCond_FirstUseEver);
     if (ImGui::Begin((state.title + name).c_str(), &state.open)) {
+        ImGui::Checkbox("Логарифмическая шкала", &state.logScale);
         const float listHeight =
             ImGui::GetTextLineHeightWithSpacing() * static_cast<float>(state.lines.size() + 1);
         if (plot::BeginPlot("##spectrum", ImVec2(-1, -listHeight))) {
             plot::SetupAxisFormat(plot::Axis::X1, "%g Гц");
             plot::SetupAxisFormat(plot::Axis::Y1, state.format.c_str());
+            // On the logarithmic axis a weak line shows beside a strong one; the amplitudes
+            // of 0 (the mean removed at 0 Hz) are left out of it.
+            plot::SetupAxisScale(plot::Axis::Y1,
+                                 state.logScale ? plot::Scale::Log10 : plot::Scale::Linear);
             plot::SetAxes(plot::Axis::X1, plot::Axis::Y1);
             for (std::size_t i = 0; i < state.lines.size(); ++i) {
                 const SpectrumLine& line = state.lines[i];

@@ -9,7 +9,7 @@
 
 #include "analysis/spectrum.h"
 #include "datasets/dataset.h"
-#include "series/plot_series.h"
+#include "ui/graph_panels/chart_lines.h"
 #include "ui/graph_panels/measuring.h"
 
 namespace trelvo {
@@ -22,21 +22,25 @@ struct SpectrumLine {
     analysis::Spectrum spectrum;
 };
 
-// A recording's spectrum window: open, its title and value format, its lines.
+// A recording's spectrum window: open, its title and value format, its lines, and whether its
+// amplitude axis is logarithmic («Логарифмическая шкала», kept while the recording is open).
 struct SpectrumState {
     bool open = false;
     std::string title;
     std::string format;
     std::vector<SpectrumLine> lines;
     std::uint64_t build = 0;
+    bool logScale = false;
 };
 
 // The plot menu's item «Спектр между маркерами», enabled by time with both markers set: it
-// opens the window with the spectra of the `visible` lines of chart `tab` between them.
+// opens the window with the spectra of the `visible` lines (by their index in the chart) of
+// `lines` between them, in the unit of those lines.
 void drawSpectrumMenuItem(SpectrumState& state, const MeasureState& measure, const DataSet& dataSet,
-                          const SeriesSet& set, int tab, const std::vector<int>& visible);
+                          const ChartLines& lines, const std::vector<int>& visible);
 
-// The spectrum window, while it is open: a plot of the spectra and each line's peak.
+// The spectrum window, while it is open: the check box «Логарифмическая шкала», a plot of the
+// spectra (amplitudes on a logarithmic axis while it is ticked) and each line's peak.
 // `identity` tells the windows of the recordings apart.
 void drawSpectrumWindow(SpectrumState& state, const void* identity);
 

@@ -114,8 +114,10 @@ struct GraphPanel : ::testing::Test {
 };
 
 inline constexpr const char* kTabs[] = {"Данные по акселерации", "Данные по угловые ускорениям",
-                                        "Данные по наклонам", "Данные по звуку"};
-inline constexpr const char* kTitles[] = {"Акселерация", "Угловые ускорения", "Наклон", "Звук"};
+                                        "Данные по наклонам", "Данные по звуку", "Вибрация"};
+inline constexpr const char* kTitles[] = {"Акселерация", "Угловые ускорения", "Наклон", "Звук",
+                                          "Вибрация"};
+inline constexpr int kVibration = 4;  // the tab «Вибрация»
 
 // The panel with helpers for its plots: finding them, showing a tab, their menu.
 struct ChartPanel : GraphPanel {
