@@ -4,13 +4,14 @@
 
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 DIST_BUILD ?= build-dist
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-unit test-asan test-dist werror lint bench fuzz \
+.PHONY: all deps configure build run test test-unit test-asan test-tsan test-dist werror lint bench fuzz \
 	install package format clean
 
 all: build
@@ -31,9 +32,10 @@ run: build
 
 # The whole suite: the lint, every test of the regular build (unit, headless GUI, the real
 # window under Xvfb, the programs as processes, the Debian package), then the unit and
-# headless tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then the build
-# as a distribution makes it. The project's own builds treat warnings as errors.
-test: lint test-unit test-asan test-dist
+# headless tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the tests of the
+# worker threads under ThreadSanitizer, then the build as a distribution makes it. The
+# project's own builds treat warnings as errors.
+test: lint test-unit test-asan test-tsan test-dist
 
 # The layout of .clang-format and the checks of .clang-tidy on every C and C++ file of ours;
 # any finding fails. Needs a configured build folder, not a build.
@@ -55,6 +57,15 @@ test-asan: werror
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -L 'unit|headless'
+
+# ThreadSanitizer: only the tests of the worker pool and the ride jobs, built alone.
+$(TSAN_BUILD)/build.ninja: | deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_TSAN=ON \
+	  -DTRELVO_WERROR=ON $(CMAKE_FLAGS)
+
+test-tsan: deps $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target ride_jobs_tsan_test
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/bin/ride_jobs_tsan_test
 
 # As a distribution builds: Release, with Debian's hardening flags (dpkg-buildflags) and
 # without -Werror. Every program and test must build; the unit tests run on the result.
@@ -96,4 +107,4 @@ format:
 	find src tests tools bench -name '*.cpp' -o -name '*.h' -o -name '*.c' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DIST_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DIST_BUILD)

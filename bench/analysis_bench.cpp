@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The ride analysis against what opening a recording costs anyway and alone, one ride's signals
-// and the filtering they are cut from, and the rides format of trelvo-export over many
-// recordings with one worker against one per core, and without against with the verdicts of a
-// requirements file.
+// The ride analysis against what opening a recording costs anyway and alone, the guide-rail
+// joints against the ride analysis, one ride's signals and the filtering they are cut from,
+// and the rides format of trelvo-export over many recordings with one worker against one per
+// core, and without against with the verdicts of a requirements file.
 //
 // All use the sample recordings of elevator round trips that the build also writes.
 
@@ -23,6 +23,7 @@
 
 #include "acceptance/requirements.h"
 #include "analysis/figures.h"
+#include "analysis/joints.h"
 #include "analysis/ride_signals.h"
 #include "analysis/rides.h"
 #include "device/decode.h"
@@ -117,6 +118,41 @@ void BM_AnalyseRidesOfAMillionSamples(benchmark::State& state) {
     state.counters["rides_ms"] = analysing / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AnalyseRidesOfAMillionSamples)->Unit(benchmark::kMillisecond);
+
+// The guide-rail joints of a 1,000,000-sample recording against its ride analysis, both in
+// processor time of the thread: the joints from its filtered signals and rides, the analysis
+// from its input (filtering included). The counter "ratio" is the first over the second.
+void BM_JointsOfAMillionSamplesAgainstTheirRides(benchmark::State& state) {
+    static const std::string path = sampleRecording("million-joints.DAT", 7, 1'000'000);
+    static const trelvo::analysis::RideInput input =
+        trelvo::analysis::rideInputOf(trelvo::decodeFile(path));
+    static const trelvo::analysis::FilteredRecording filtered =
+        trelvo::analysis::filterRecording(input);
+    static const std::vector<trelvo::analysis::Ride> rides =
+        trelvo::analysis::analyseRidesWith(input, filtered).rides;
+    double joints = 0.0;
+    double analysing = 0.0;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        double start = threadMilliseconds();
+        const auto analysis = trelvo::analysis::analyseRides(input);
+        benchmark::DoNotOptimize(analysis.rides.data());
+        analysing += threadMilliseconds() - start;
+
+        start = threadMilliseconds();
+        const auto list = trelvo::analysis::findJoints(filtered, rides);
+        benchmark::DoNotOptimize(list.data());
+        joints += threadMilliseconds() - start;
+        found = list.size();
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["joints_ms"] = joints / n;
+    state.counters["rides_ms"] = analysing / n;
+    state.counters["ratio"] = joints / analysing;
+    state.counters["joints"] = static_cast<double>(found);
+    state.counters["rides"] = static_cast<double>(rides.size());
+}
+BENCHMARK(BM_JointsOfAMillionSamplesAgainstTheirRides)->Unit(benchmark::kMillisecond);
 
 // A 6,000-sample recording (a minute) as a panel holds it: its ride input and its filtered
 // signals, made once, and its longest ride.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Every source file of ours names its licence near its top: C and C++ files, shell scripts,
-# CMake files and the Makefile, under src/, tools/, tests/, bench/, scripts/, cmake/ and .ci/.
+# Every source file of ours names its licence near its top: C and C++ files (header templates
+# too), shell scripts, CMake files and the Makefile, under src/, tools/, tests/, bench/,
+# scripts/, cmake/, .ci/, man/ and packaging/.
 # Prints each file that lacks the line and fails when there is one.
 # Usage: scripts/check-spdx.sh [ROOT]  (default: this checkout)
 set -euo pipefail
@@ -17,8 +18,8 @@ while IFS= read -r -d '' f; do
     fi
 done < <(
     {
-        find src tools tests bench scripts cmake .ci -type f \
-            \( -name '*.cpp' -o -name '*.h' -o -name '*.c' -o -name '*.sh' -o -name '*.cmake' \
+        find src tools tests bench scripts cmake .ci man packaging -type f \
+            \( -name '*.cpp' -o -name '*.h' -o -name '*.h.in' -o -name '*.c' -o -name '*.sh' -o -name '*.cmake' \
                -o -name 'CMakeLists.txt' -o -path '.ci/*' \) -print0 2>/dev/null
         for f in CMakeLists.txt Makefile; do [ -f "$f" ] && printf '%s\0' "$f"; done
     } | sort -z

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git libtsan2
   clang libclang-rt-14-dev clang-format clang-tidy
   libglfw3-dev libimgui-dev libstb-dev libgl-dev
   nlohmann-json3-dev libsimdjson-dev
@@ -14,7 +14,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick libx11-dev
   poppler-utils xdg-utils desktop-file-utils librsvg2-bin x11-xserver-utils
-  scdoc lintian dpkg-dev
+  scdoc lintian dpkg-dev appstream
   parallel
 )
 

@@ -9,8 +9,8 @@
 //     const FilteredRecording filtered = filterRecording(input);
 //     const RideAnalysis rides = analyseRidesWith(input, filtered);
 //     const RideSignals one = rideSignals(filtered, rides.rides[i]);
-// filterRecording costs about as much as the ride analysis; cutting one ride's signals from
-// it is cheap (well under 1 ms for a ride of a minute).
+// filterRecording is the larger part of what a ride analysis costs; cutting one ride's signals
+// from it is cheap (tens of microseconds for a ride of 20 s).
 
 #include <cstddef>
 #include <optional>

@@ -30,6 +30,12 @@ std::string pointDecimal(double value, int decimals);
 std::string rideCellText(const RideColumn& column, const Ride& ride,
                          NumberFormat number = pointDecimal);
 
+// The footnote under a table that has a ride cut by the start or the end of its recording,
+// whose number is marked with "*": its drift correction assumes rest at both ends of the
+// window, so its figures are not to be trusted.
+inline constexpr const char* cutRideNote =
+    "* поездка обрезана началом или концом записи: показатели неточны";
+
 // The line above the table: how many rides were found, or why none was.
 std::string rideCountText(const RideAnalysis& analysis);
 

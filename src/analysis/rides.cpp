@@ -11,7 +11,6 @@
 #include <numbers>
 #include <span>
 
-#include "analysis/filters.h"
 #include "analysis/peak_to_peak.h"
 #include "analysis/ride_motion.h"
 #include "analysis/ride_signals.h"

@@ -19,10 +19,13 @@ std::vector<double> inMg(std::span<const float> values, double less) {
 
 }  // namespace
 
-double median(std::span<const float> values) {
-    std::vector<float> finite;
+namespace {
+
+template <typename Value>
+double medianOf(std::span<const Value> values) {
+    std::vector<Value> finite;
     finite.reserve(values.size());
-    for (const float v : values) {
+    for (const Value v : values) {
         if (std::isfinite(v)) finite.push_back(v);
     }
     if (finite.empty()) return 0.0;
@@ -34,6 +37,11 @@ double median(std::span<const float> values) {
     const double below = *std::max_element(finite.begin(), middle);
     return 0.5 * (below + static_cast<double>(*middle));
 }
+
+}  // namespace
+
+double median(std::span<const float> values) { return medianOf(values); }
+double median(std::span<const double> values) { return medianOf(values); }
 
 VibrationSignals recordedVibration(std::span<const float> accelX, std::span<const float> accelY,
                                    std::span<const float> accelZ) {

@@ -59,5 +59,6 @@ private:
 // The median of the finite values: the middle one in ascending order, or the mean of the two
 // middle ones when their number is even; 0 when there are none.
 double median(std::span<const float> values);
+double median(std::span<const double> values);
 
 }  // namespace trelvo::analysis

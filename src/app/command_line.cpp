@@ -12,7 +12,7 @@ const char* const commandLineHelp =
     "order given, as if dropped on the window.\n"
     "\n"
     "  -h, --help     show this text and exit\n"
-    "      --version  show the version and exit\n"
+    "      --version  show the version and licence and exit\n"
     "      --         what follows is a file or folder, even when it starts with '-'\n";
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& args) {

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
             std::cout << trelvo::commandLineUsage << "\n\n" << trelvo::commandLineHelp;
             return 0;
         case CommandLine::Action::version:
-            std::cout << "trelvo " << TRELVO_VERSION << "\n";
+            std::cout << "trelvo " << TRELVO_VERSION << "\n" << TRELVO_VERSION_NOTICE;
             return 0;
         case CommandLine::Action::refused:
             std::cerr << "trelvo: " << line.error << "\n" << trelvo::commandLineUsage << "\n";

@@ -8,12 +8,17 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "app/shell.h"
+#include "platform/display_text.h"
 #include "platform/font_lookup.h"
+#include "settings/settings.h"
 #include "ui/plot/plot.h"
 
 namespace trelvo {
@@ -50,6 +55,28 @@ void openDroppedPaths(GLFWwindow* /*window*/, int count, const char** paths) {
 
 void noteContentScale(GLFWwindow* /*window*/, float x, float /*y*/) { reportedContentScale = x; }
 
+// The GUI library's layout file, in the user's state folder rather than the working one; none
+// when that folder cannot be made.
+void placeGuiLayoutFile() {
+    static std::string path;
+    path = guiLayoutFilePath().string();
+    std::error_code error;
+    if (!path.empty()) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    }
+    ImGui::GetIO().IniFilename = path.empty() || error ? nullptr : path.c_str();
+}
+
+// The window's size, or none while it is minimised.
+WindowSize windowSize(GLFWwindow* window) {
+    if (glfwGetWindowAttrib(window, GLFW_ICONIFIED) != 0) {
+        return {};
+    }
+    WindowSize size;
+    glfwGetWindowSize(window, &size.width, &size.height);
+    return size;
+}
+
 }  // namespace
 
 void reportGlfwError(int error, const char* description) {
@@ -85,12 +112,22 @@ void shutDown(GLFWwindow* window) {
     glfwTerminate();
 }
 
-GLFWwindow* startWindow(const char* title) {
+GLFWwindow* startWindow(const char* title, WindowSize remembered) {
     glfwSetErrorCallback(reportGlfwError);
     if (!glfwInit()) {
         return nullptr;
     }
-    GLFWwindow* window = glfwCreateWindow(1280, 720, title, nullptr, nullptr);
+    WindowSize workArea;
+    float scale = 1.0f;
+    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor(); monitor != nullptr) {
+        int x = 0;
+        int y = 0;
+        glfwGetMonitorWorkarea(monitor, &x, &y, &workArea.width, &workArea.height);
+        float scaleY = 1.0f;
+        glfwGetMonitorContentScale(monitor, &scale, &scaleY);
+    }
+    const WindowSize size = initialWindowSize(remembered, scale, workArea);
+    GLFWwindow* window = glfwCreateWindow(size.width, size.height, title, nullptr, nullptr);
     if (window == nullptr) {
         glfwTerminate();
         return nullptr;
@@ -100,6 +137,7 @@ GLFWwindow* startWindow(const char* title) {
 
     ImGui::CreateContext();
     plot::CreateContext();
+    placeGuiLayoutFile();
 
     ImGuiIO& io = ImGui::GetIO();
     io.ConfigFlags |= ImGuiConfigFlags_NavNoCaptureKeyboard;
@@ -112,10 +150,14 @@ GLFWwindow* startWindow(const char* title) {
 }
 
 int runApp(const std::vector<std::string>& paths) {
-    GLFWwindow* window = startWindow("Trelvo - Только для ОРВЕН-Д2");
+    const std::filesystem::path settingsPath = settingsFilePath();
+    const Settings settings = loadSettings(settingsPath, std::cerr);
+    GLFWwindow* window =
+        startWindow("Trelvo - Только для ОРВЕН-Д2", {settings.windowWidth, settings.windowHeight});
     if (window == nullptr) {
         return 1;
     }
+    applySettings(settings, applicationDeviceTab());
     float contentScale = windowContentScale(window);
     glfwSetWindowContentScaleCallback(window, noteContentScale);
     glfwSetDropCallback(window, openDroppedPaths);
@@ -149,6 +191,15 @@ int runApp(const std::vector<std::string>& paths) {
         presentFrame(window);
     }
 
+    if (!settingsPath.empty()) {
+        std::string error;
+        if (!saveSettings(settingsPath,
+                          settingsToRemember(settings, applicationDeviceTab(), windowSize(window)),
+                          error)) {
+            std::cerr << "trelvo: the settings cannot be saved to "
+                      << platform::displayText(settingsPath.string()) << ": " << error << std::endl;
+        }
+    }
     shutDown(window);
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/app_settings.h"
+
 struct GLFWwindow;
 
 namespace trelvo {
@@ -16,11 +18,13 @@ std::string uiFontPath();
 // The GLFW error callback: one line "GLFW Error %d: %s\n" on standard error.
 void reportGlfwError(int error, const char* description);
 
-// Starts GLFW and opens a 1280 x 720 window titled `title` with the GUI on it: the GUI and
-// plotting contexts, the dark style, keyboard and gamepad navigation, the GLFW and OpenGL 2
-// backends and the UI font, sized for the window's content scale. Returns null, with GLFW
-// released, when GLFW or the window cannot be started.
-GLFWwindow* startWindow(const char* title);
+// Starts GLFW and opens a window titled `title` (of the size initialWindowSize gives for
+// `remembered` on the primary monitor) with the GUI on it: the GUI and plotting contexts, the dark
+// style, keyboard and gamepad navigation, the GLFW and OpenGL 2 backends and the UI font, sized for
+// the window's content scale. The GUI library keeps its layout in guiLayoutFilePath(), or nowhere
+// when that folder cannot be made. Returns null, with GLFW released, when GLFW or the window cannot
+// be started.
+GLFWwindow* startWindow(const char* title, WindowSize remembered = {});
 
 // The start of a frame: the backends' new frames, then the GUI's.
 void beginFrame();
@@ -33,8 +37,9 @@ void presentFrame(GLFWwindow* window);
 // order.
 void shutDown(GLFWwindow* window);
 
-// The whole process: start-up, opening `paths` as if dropped on the window, the frame loop
-// until the window is closed, shut-down. The interface follows the window's content scale.
+// The whole process: the remembered choices read (settingsFilePath), start-up, opening
+// `paths` as if dropped on the window, the frame loop until the window is closed, the
+// choices written back, shut-down. The interface follows the window's content scale.
 // Returns 0 after the window was closed, 1 when GLFW or the window cannot be started.
 int runApp(const std::vector<std::string>& paths = {});
 

@@ -18,11 +18,21 @@ namespace {
 
 constexpr const char* dialogTitle = "Выберите папку в котором храняться файлы .DAT";
 
+#ifdef _WIN32
+// Selects the start folder, handed over as `data`, once the dialog is up.
+int CALLBACK selectStartFolder(HWND dialog, UINT message, LPARAM /*unused*/, LPARAM data) {
+    if (message == BFFM_INITIALIZED) {
+        SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, data);
+    }
+    return 0;
+}
+#endif
+
 }  // namespace
 
 #ifdef _WIN32
 
-std::string chooseFolder() {
+std::string chooseFolder(const std::string& startFolder) {
     // The title is held in UTF-8; the shell's narrow call reads the ANSI code page.
     const std::string title = recode(dialogTitle, CP_UTF8, CP_ACP);
     char displayName[MAX_PATH] = {};
@@ -32,8 +42,8 @@ std::string chooseFolder() {
     info.pszDisplayName = displayName;
     info.lpszTitle = title.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS;
-    info.lpfn = nullptr;
-    info.lParam = 0;
+    info.lpfn = startFolder.empty() ? nullptr : selectStartFolder;
+    info.lParam = reinterpret_cast<LPARAM>(startFolder.c_str());
     info.iImage = 0;
     PIDLIST_ABSOLUTE chosen = SHBrowseForFolderA(&info);
     if (chosen == nullptr) {
@@ -50,7 +60,7 @@ std::string chooseFolder() {
 
 #else
 
-std::string chooseFolder() {
+std::string chooseFolder(const std::string& startFolder) {
     if (!gtkStarted()) {
         return {};
     }
@@ -59,6 +69,9 @@ std::string chooseFolder() {
         "_Выбрать", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_local_only(chooser, TRUE);
+    if (!startFolder.empty()) {
+        gtk_file_chooser_set_current_folder(chooser, startFolder.c_str());
+    }
     return runFileChooser(dialog);
 }
 

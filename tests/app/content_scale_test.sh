@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The interface follows the screen's content scale, in the real window under Xvfb: with
-# "Xft.dpi: 192" in the display's resources (content scale 2) the text is drawn twice as tall
-# as at the default 96 dpi, and so are the buttons around it.
+# The interface follows the screen's content scale, in the real window under Xvfb on a
+# 3000 x 2000 screen. The window opens at 1280 x 720 at the default 96 dpi, at 1920 x 1080
+# with "Xft.dpi: 144" (content scale 1.5), at 2560 x 1440 with "Xft.dpi: 192" (scale 2), and
+# at no more than 90 % of the screen with "Xft.dpi: 288" (scale 3). At scale 2 the text is
+# drawn twice as tall as at scale 1, and so are the buttons around it. Each start has a config
+# folder of its own, so that no size is remembered.
 # Arguments: the trelvo program, the x11_close program, the folder for screenshots.
 set -euo pipefail
 trelvo=$1
@@ -19,27 +22,36 @@ cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
 trelvo=$1; x11_close=$2; work=$3; artifacts=$4
 fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null; exit 1; }
-# Starts trelvo, takes a screenshot of its window into $1, closes it.
+# Starts trelvo with a config folder of its own, checks its window's size against $1, takes a
+# screenshot of the window's top left corner into $work/$2.png, closes it.
 shoot() {
-  "$trelvo" >/dev/null 2>"$work/err.txt" &
+  XDG_CONFIG_HOME=$work/config-$2 "$trelvo" >/dev/null 2>"$work/err.txt" &
   pid=$!
   win=$(timeout 30 xdotool search --sync --name '^Trelvo - ' | head -n 1)
   [ -n "$win" ] || fail "no window"
   sleep 1.5
-  import -window root -crop 1280x720+0+0 "$1"
+  size=$(xdotool getwindowgeometry "$win" | sed -n 's/^ *Geometry: //p')
+  [ "$size" = "$1" ] || fail "$2: the window is $size, expected $1"
+  import -window root -crop 1280x720+0+0 "$work/$2.png"
   "$x11_close" "$win"
   wait "$pid" || fail "exit status $?"
 }
-shoot "$work/scale1.png"
+shoot 1280x720 scale1
+echo 'Xft.dpi: 144' | xrdb -nocpp -merge
+shoot 1920x1080 scale1.5
 echo 'Xft.dpi: 192' | xrdb -nocpp -merge
-shoot "$work/scale2.png"
+shoot 2560x1440 scale2
+echo 'Xft.dpi: 288' | xrdb -nocpp -merge
+shoot 2700x1800 scale3
 SESSION
 chmod +x "$work/session.sh"
 # -noreset: the server would otherwise reset when its last client leaves, losing the
 # resources between xrdb and trelvo.
-GSETTINGS_BACKEND=memory xvfb-run -a -s "-noreset -screen 0 1600x900x24" \
+XDG_STATE_HOME="$work/state" GSETTINGS_BACKEND=memory \
+  xvfb-run -a -s "-noreset -screen 0 3000x2000x24" \
   "$work/session.sh" "$trelvo" "$x11_close" "$work" "$artifacts" || fail "the session failed"
 cp "$work/scale2.png" "$artifacts/content_scale-2.png"
+echo "content scale: the window 1280x720, 1920x1080, 2560x1440 and 2700x1800 (90 % of the screen)"
 
 # The height of the first band of rows, from the top of the window, that holds text: the
 # title "Trelvo", drawn in white on the title bar.

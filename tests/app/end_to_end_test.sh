@@ -63,7 +63,7 @@ SESSION
 chmod +x "$work/session.sh"
 
 WINDOW_SESSION=$(dirname "$(readlink -f "$0")")/window_session.sh \
-HOME="$work/home" XDG_DATA_HOME="$work/home" GSETTINGS_BACKEND=memory STUB_LOG="$work" \
+XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" HOME="$work/home" XDG_DATA_HOME="$work/home" GSETTINGS_BACKEND=memory STUB_LOG="$work" \
   PATH="$work/stubs:$PATH" \
   xvfb-run -a -s "-screen 0 1600x900x24" "$work/session.sh" "$bin" "$x11_close" "$work" "$artifacts" ||
   { cat "$work/err.txt" >&2 2>/dev/null || true; fail "the session failed"; }

@@ -62,7 +62,7 @@ close_window
 SESSION
 chmod +x "$work/session.sh"
 
-HOME="$work/home" XDG_DATA_HOME="$work/home" GSETTINGS_BACKEND=memory \
+XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" HOME="$work/home" XDG_DATA_HOME="$work/home" GSETTINGS_BACKEND=memory \
   WINDOW_SESSION=$(dirname "$(readlink -f "$0")")/window_session.sh \
   xvfb-run -a -s "-screen 0 1600x900x24" "$work/session.sh" "$bin" "$x11_close" "$work" "$artifacts" ||
   { cat "$work/err.txt" >&2 2>/dev/null || true; fail "the session failed"; }

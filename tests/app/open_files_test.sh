@@ -68,7 +68,7 @@ SESSION
 chmod +x "$work/session.sh"
 
 WINDOW_SESSION=$(dirname "$(readlink -f "$0")")/window_session.sh \
-GSETTINGS_BACKEND=memory xvfb-run -a -s "-screen 0 1600x900x24" \
+XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" GSETTINGS_BACKEND=memory xvfb-run -a -s "-screen 0 1600x900x24" \
   "$work/session.sh" "$bin" "$x11_close" "$xdnd_drop" "$work" "$artifacts" "$latin1" ||
   fail "the session failed"
 echo "open files: command line, dropped folder and dropped file opened as expected"

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/shell.h"
 #include "device/device_fixture.h"
+#include "sample_recordings/recording.h"
+#include "support/gui_harness.h"
+#include "support/thread_count.h"
+#include "ui/graph_panels/graph_panel.h"
 
 namespace trelvo {
 namespace {
@@ -69,6 +74,33 @@ TEST_F(OpenPaths, AMissingPathIsNamedOnStandardErrorAndSkipped) {
     ASSERT_EQ(dataSets.size(), 1u);
     EXPECT_EQ(dataSets[0].filePath, a);
     EXPECT_FALSE(state.folderChosen);
+}
+
+TEST(OpenPathsAtStart, TwoHundredRecordingsMakeTheirRideTablesOnAtMostOneThreadPerCore) {
+    TempDir dir;
+    const std::string file = (dir.path() / "RIDE.DAT").string();
+    std::string error;
+    ASSERT_TRUE(samples::writeRecording(file, 3, 1500, error)) << error;
+    openPaths(std::vector<std::string>(200, file), applicationDeviceTab(), openDataSets());
+    ASSERT_EQ(openDataSets().size(), 200u);
+
+    // The frames of the running application; the first starts every panel's ride table.
+    test::GuiHarness gui(ImVec2(1280, 720));
+    const ShellPanels panels = applicationPanels();
+    const auto frame = [&] {
+        gui.frame([&] { drawMainPanel(panels, openDataSets(), [] { return ImVec2(1280, 720); }); });
+    };
+    test::settleThreads();
+    const std::size_t before = test::threadsOfThisProcess();
+    std::size_t most = before;
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        most = std::max(most, test::threadsOfThisProcess());
+    }
+    waitForRideTables();
+    most = std::max(most, test::threadsOfThisProcess());
+    EXPECT_LE(most, before + WorkerPool::coreCount());
+    EXPECT_GT(most, before) << "the tables were made on workers";
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ wait $pid
 echo $? >"$work/code.txt"
 SESSION
 chmod +x "$work/session.sh"
-GSETTINGS_BACKEND=memory xvfb-run -a -s "-screen 0 1600x900x24" "$work/session.sh" "$trelvo" "$x11_close" "$work"
+XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" GSETTINGS_BACKEND=memory xvfb-run -a -s "-screen 0 1600x900x24" "$work/session.sh" "$trelvo" "$x11_close" "$work"
 
 [ "$(cat "$work/title.txt")" = "Trelvo - Только для ОРВЕН-Д2" ] || fail "title: $(cat "$work/title.txt")"
 grep -q 'Geometry: 1280x720' "$work/geometry.txt" || fail "geometry: $(cat "$work/geometry.txt")"

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any byte string is a recording: it decodes into finite values and the motion computation
 // runs on it, without crashing or reading out of bounds. The ride analysis runs on it too:
-// every ride's window lies within the recording and every figure is finite or not available.
+// every ride's window lies within the recording, every figure is finite or not available and
+// the place of a peak-to-peak maximum lies within its window. So does the joint finder: every
+// joint is finite, at a height that the rides' signals reach, and counts rides it has.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -13,6 +15,8 @@
 #include <optional>
 #include <string>
 
+#include "analysis/joints.h"
+#include "analysis/ride_signals.h"
 #include "analysis/rides.h"
 #include "device/dat_reader.h"
 #include "device/decode.h"
@@ -56,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    const auto analysis = trelvo::analysis::analyseRides(trelvo::analysis::rideInputOf(decoded));
+    const auto input = trelvo::analysis::rideInputOf(decoded);
+    const auto filtered = trelvo::analysis::filterRecording(input);
+    const auto analysis = trelvo::analysis::analyseRidesWith(input, filtered);
     if (analysis.rides.empty() == (analysis.noRides == trelvo::analysis::NoRides::none)) {
         std::abort();
     }
@@ -68,6 +74,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               &r.jerkMax, &r.xPpMax, &r.xA95, &r.yPpMax, &r.yA95, &r.zPpMax, &r.zA95, &r.zNcPpMax,
               &r.soundMax, &r.soundEq}) {
             if (figure->has_value() && !std::isfinite(**figure)) std::abort();
+        }
+        for (const std::optional<trelvo::analysis::SampleSpan>* at :
+             {&r.xPpMaxAt, &r.yPpMaxAt, &r.zPpMaxAt, &r.zNcPpMaxAt}) {
+            if (at->has_value() &&
+                ((*at)->first < r.first || (*at)->last > r.last || (*at)->first > (*at)->last)) {
+                std::abort();
+            }
+        }
+    }
+
+    // The heights that the rides' signals reach.
+    double lowest = INFINITY;
+    double highest = -INFINITY;
+    for (const trelvo::analysis::Ride& r : analysis.rides) {
+        for (const double h : trelvo::analysis::rideSignals(filtered, r).height) {
+            lowest = std::fmin(lowest, h);
+            highest = std::fmax(highest, h);
+        }
+    }
+    const auto rides = static_cast<int>(analysis.rides.size());
+    for (const trelvo::analysis::Joint& j :
+         trelvo::analysis::findJoints(filtered, analysis.rides)) {
+        if ((j.axis != 'X' && j.axis != 'Y') || !(j.height >= lowest && j.height <= highest) ||
+            j.ridesFlagged < 2 || j.ridesFlagged > j.ridesPassing || j.ridesPassing > rides ||
+            !std::isfinite(j.ppMax) || !std::isfinite(j.ratioMax) || !(j.ratioMax >= 2.0)) {
+            std::abort();
         }
     }
     return 0;

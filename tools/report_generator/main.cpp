@@ -35,7 +35,7 @@ int usage(std::ostream& out, int status) {
         << "  --no-open        write the PDF only\n"
         << "  --limits LIMITS  judge the rides by the requirements file LIMITS (TOML)\n"
         << "  --help           show this text\n"
-        << "  --version        show the version\n";
+        << "  --version        show the version and licence\n";
     return status;
 }
 
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
             return usage(std::cout, 0);
         } else if (!optionsEnded && arg == "--version") {
-            std::cout << programName << " " << TRELVO_VERSION << "\n";
+            std::cout << programName << " " << TRELVO_VERSION << "\n" << TRELVO_VERSION_NOTICE;
             return 0;
         } else if (!optionsEnded && arg == "--") {
             optionsEnded = true;

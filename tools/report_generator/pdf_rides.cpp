@@ -12,15 +12,17 @@
 #include <string_view>
 
 #include "analysis/figures.h"
+#include "analysis/joints.h"
+#include "analysis/ride_signals.h"
 #include "analysis/ride_table.h"
 #include "report_generator/chart_geometry.h"
+#include "report_generator/report_rides.h"
 
 namespace trelvo::reportgen {
 
 namespace {
 
 constexpr const char* sectionTitle = "Качество поездок (метод ISO 18738-1)";
-constexpr const char* cutNote = "* поездка обрезана началом или концом записи: показатели неточны";
 constexpr double titleSize = 12.0;
 constexpr double countSize = 9.5;
 constexpr double noteSize = 8.0;
@@ -39,6 +41,14 @@ constexpr Colour outsideRed{0.75, 0.0, 0.0};
 
 std::size_t shownCount(const analysis::RideAnalysis& rides) {
     return std::min(rides.rides.size(), RideSection::shownRides);
+}
+
+// The guide-rail joints that the report's rides show, with the report's decimal comma.
+std::string jointsLine(const analysis::RideAnalysis& rides, const ReportData& data) {
+    const std::vector<analysis::Joint> joints =
+        analysis::findJoints(analysis::filterRecording(rideInputOf(data)), rides.rides);
+    if (joints.empty()) return "Стыки не найдены";
+    return "Стыки направляющих: " + analysis::jointsText(joints, formatNumber);
 }
 
 void fillRectangle(cairo_t* cr, double x, double y, double w, double h, Colour c) {
@@ -225,8 +235,9 @@ RideSection::RideSection(Text& text, const analysis::RideAnalysis& rides, const 
     }
     if (std::any_of(rides.rides.begin(), rides.rides.begin() + static_cast<std::ptrdiff_t>(shown),
                     [](const analysis::Ride& r) { return r.cut; })) {
-        notes_.push_back({cutNote, noteSize, black});
+        notes_.push_back({analysis::cutRideNote, noteSize, black});
     }
+    notes_.push_back({jointsLine(rides, data), countSize, black});
     notes_.push_back(
         {"Запись идёт с частотой 100 отсчётов в секунду: показатели вибрации верны до частоты "
          "около 20 Гц; уровень звука взят относительно начала записи.",

@@ -40,11 +40,11 @@ struct GridLayout {
 // The report's ride-quality section: a title, with requirements the requirements (their
 // name, each limit, the recording's verdict), the line that says how many rides were found
 // (or why none), the ride table of the first `shownRides` rides (with requirements, each
-// with its verdict after its number) with a line for the rest, and the method's limits. It
-// is laid out for a content box once, then drawn page by page, so that the number of pages
-// is known before the first page is drawn. The table takes the largest type at which all of
-// it fits on one page, and goes on over further pages only when even the smallest does not
-// fit.
+// with its verdict after its number) with a line for the rest, the guide-rail joints that the
+// rides show, and the method's limits. It is laid out for a content box once, then drawn page
+// by page, so that the number of pages is known before the first page is drawn. The table
+// takes the largest type at which all of it fits on one page, and goes on over further pages
+// only when even the smallest does not fit.
 class RideSection {
 public:
     static constexpr std::size_t shownRides = 40;

@@ -24,7 +24,7 @@ int usage(std::ostream& out, int status) {
         << "  --seed N     chooses the rides and the noise (default 1)\n"
         << "  --samples N  exactly N samples: as many round trips as fit, then rest\n"
         << "  --help       show this text\n"
-        << "  --version    show the version\n";
+        << "  --version    show the version and licence\n";
     return status;
 }
 
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") return usage(std::cout, 0);
         if (arg == "--version") {
-            std::cout << "trelvo-make-samples " << TRELVO_VERSION << "\n";
+            std::cout << "trelvo-make-samples " << TRELVO_VERSION << "\n" << TRELVO_VERSION_NOTICE;
             return 0;
         }
         if (arg == "--seed" || arg == "--samples") {

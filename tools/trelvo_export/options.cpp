@@ -44,6 +44,8 @@ std::string formatList() {
 
 }  // namespace
 
+bool readsManyFiles(std::string_view format) { return format == "rides" || format == "joints"; }
+
 int jobCount(const Options& options) {
     int count = 0;
     const char* end = options.jobs.data() + options.jobs.size();
@@ -54,7 +56,9 @@ int jobCount(const Options& options) {
 std::string usage() {
     return "usage: trelvo-export [--format " + formatList() +
            "] [--by-height] [--zero-axes] [-o OUT] FILE\n"
-           "       trelvo-export --format rides [--limits FILE] [-o OUT] FILE|FOLDER...";
+           "       trelvo-export --format rides [--jobs N] [--limits FILE] [-o OUT] "
+           "FILE|FOLDER...\n"
+           "       trelvo-export --format joints [--jobs N] [-o OUT] FILE|FOLDER...";
 }
 
 ParsedArguments parseArguments(const std::vector<std::string_view>& args) {
@@ -111,11 +115,11 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& args) {
         parsed.error = "--by-height and --zero-axes go with --format json only";
     } else if (!haveInput) {
         parsed.error = "no input file given";
-    } else if (options.inputs.size() > 1 && options.format != "rides") {
+    } else if (options.inputs.size() > 1 && !readsManyFiles(options.format)) {
         parsed.error =
             "more than one input file: '" + options.inputs[0] + "' and '" + options.inputs[1] + "'";
-    } else if (!options.jobs.empty() && options.format != "rides") {
-        parsed.error = "--jobs goes with --format rides only";
+    } else if (!options.jobs.empty() && !readsManyFiles(options.format)) {
+        parsed.error = "--jobs goes with --format rides and joints only";
     } else if (!options.limits.empty() && options.format != "rides") {
         parsed.error = "--limits goes with --format rides only";
     } else if (!options.jobs.empty() && jobCount(options) == 0) {

@@ -12,8 +12,8 @@ struct Options {
     std::string format = "csv";       // one of the names of exportFormats()
     std::string output;               // empty: standard output
     std::string input;                // the first input
-    std::vector<std::string> inputs;  // every input: files, and folders for rides
-    std::string jobs;                 // rides: the number of files read at once
+    std::vector<std::string> inputs;  // every input: files, and folders for rides and joints
+    std::string jobs;                 // rides, joints: the number of files read at once
     std::string limits;               // rides: the requirements file the rides are judged by
     bool byHeight = false;            // json: positions are heights, as the graph panel's option
     bool zeroAxes = false;            // json: accelerations relative to the reference sample
@@ -30,9 +30,12 @@ struct ParsedArguments {
 // Reads `trelvo-export [--format NAME] [--by-height] [--zero-axes] [-o OUT] FILE` (options
 // and FILE in any order; "--format=NAME", "--output OUT" and "--output=OUT" are accepted too;
 // "--" ends the options). The format names are checked against exportFormats(); the two
-// view options go with the json format only. The rides format takes any number of files and
-// folders, "--jobs N" (1 to 1024) and "--limits FILE".
+// view options go with the json format only. The rides and joints formats take any number
+// of files and folders and "--jobs N" (1 to 1024); rides also "--limits FILE".
 ParsedArguments parseArguments(const std::vector<std::string_view>& args);
+
+// Whether the format reads any number of files and folders, in parallel: rides and joints.
+bool readsManyFiles(std::string_view format);
 
 // The number that "--jobs" gives, or 0 when it is not a whole number from 1 to 1024.
 int jobCount(const Options& options);

@@ -12,6 +12,7 @@
 #include "analysis/rides.h"
 #include "datasets/dataset.h"
 #include "device/dat_reader.h"
+#include "trelvo_export/many_files.h"
 
 namespace trelvo::exporter {
 
@@ -39,24 +40,15 @@ void writeRideSummary(std::ostream& out, const analysis::RideAnalysis& rides);
 using analysis::formatExact;
 using analysis::formatFigure;
 
-// The files that the rides format reads for these arguments, in order: a file as it is
-// named, a folder as its regular files whose names end in ".DAT" in any case, sorted by
-// name. A folder that cannot be listed gives one line on `err` and sets `failed`.
-std::vector<std::string> rideFiles(const std::vector<std::string>& inputs, std::ostream& err,
-                                   bool& failed);
+// A CSV field: quoted, with its quotes doubled, when it holds a comma, a quote or a line end.
+std::string csvField(std::string_view text);
 
 // What writing the rides of files came to.
-struct RidesWritten {
-    bool allRead = true;    // every file could be read
-    bool allPassed = true;  // with requirements: every ride of them passed
-};
+using RidesWritten = FilesWritten;
 
-// Writes the rides CSV of `files` (without its header), reading up to `jobs` files at once;
-// the output is the same for any number of jobs. A file that cannot be read gives one line
-// on `err` and the others go on. With `requirements`, every ride is judged (the verdict
-// columns) and every file that was read gives its verdict line on `err`. With `progress`, a
-// progress bar is drawn on `err`. A recording whose load would take more than `memoryLimit`
-// bytes is not read.
+// Writes the rides CSV of `files` (without its header), as writeRowsOfFiles reads them. With
+// `requirements`, every ride is judged (the verdict columns) and every file that was read
+// gives its verdict line on `err`.
 RidesWritten writeRidesOfFiles(const std::vector<std::string>& files, int jobs, bool progress,
                                std::ostream& out, std::ostream& err,
                                const acceptance::Requirements* requirements = nullptr,

@@ -22,6 +22,8 @@
 #include "device/decode.h"
 #include "device/motion.h"
 #include "platform/atomic_file.h"
+#include "trelvo_export/joints.h"
+#include "trelvo_export/many_files.h"
 #include "trelvo_export/options.h"
 #include "trelvo_export/rides.h"
 #include "trelvo_export/writers.h"
@@ -42,7 +44,9 @@ const char* helpText =
     "  --format json      the report file that the report button writes (PDFexport.json)\n"
     "  --format rides     the ride quality figures of every ride, one CSV line per ride, of\n"
     "                     every FILE and every .DAT file of every FOLDER, read in parallel\n"
-    "  --jobs N           rides: read N files at once (default: one per core)\n"
+    "  --format joints    the guide-rail joints that the rides' sideways vibration shows, one\n"
+    "                     CSV line per joint, of files and folders as for rides\n"
+    "  --jobs N           rides, joints: read N files at once (default: one per core)\n"
     "  --limits FILE      rides: judge every ride by the requirements file FILE (TOML):\n"
     "                     the columns verdict and failed, and a line per recording on\n"
     "                     standard error; exit status 1 when a ride does not pass\n"
@@ -50,11 +54,13 @@ const char* helpText =
     "  --zero-axes        json: accelerations relative to the sixth sample\n"
     "  -o, --output OUT   write to OUT instead, replacing it only once it is complete\n"
     "  -h, --help         show this text\n"
-    "      --version      show the version\n";
+    "      --version      show the version and licence\n";
 
-// The rides of every file and folder named, written to standard output or to OUT.
-int runRides(const Options& options, std::ostream& out, std::ostream& err,
-             std::int64_t memoryLimit) {
+// The rides or the joints of every file and folder named, written to standard output or to
+// OUT.
+int runManyFiles(const Options& options, std::ostream& out, std::ostream& err,
+                 std::int64_t memoryLimit) {
+    const bool joints = options.format == "joints";
     std::optional<acceptance::Requirements> requirements;
     if (!options.limits.empty()) {
         acceptance::LoadedRequirements loaded = acceptance::loadRequirements(options.limits);
@@ -67,12 +73,17 @@ int runRides(const Options& options, std::ostream& out, std::ostream& err,
     const acceptance::Requirements* judge = requirements ? &*requirements : nullptr;
     bool failed = false;
     bool allPassed = true;
-    const std::vector<std::string> files = rideFiles(options.inputs, err, failed);
+    const std::vector<std::string> files = recordingFiles(options.inputs, err, failed);
     const int jobs = options.jobs.empty()
                          ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))
                          : jobCount(options);
     const bool progress = files.size() > 1 && ::isatty(STDERR_FILENO) == 1;
     const auto write = [&](std::ostream& to) {
+        if (joints) {
+            to << jointsHeader();
+            failed = !writeJointsOfFiles(files, jobs, progress, to, err, memoryLimit) || failed;
+            return static_cast<bool>(to);
+        }
         to << ridesHeader(judge != nullptr);
         const RidesWritten written =
             writeRidesOfFiles(files, jobs, progress, to, err, judge, memoryLimit);
@@ -135,11 +146,11 @@ int runExport(const std::vector<std::string_view>& args, std::ostream& out, std:
         return 0;
     }
     if (options.version) {
-        out << "trelvo-export " << TRELVO_VERSION << '\n';
+        out << "trelvo-export " << TRELVO_VERSION << '\n' << TRELVO_VERSION_NOTICE;
         return 0;
     }
-    if (options.format == "rides") {
-        return runRides(options, out, err, memoryLimit);
+    if (readsManyFiles(options.format)) {
+        return runManyFiles(options, out, err, memoryLimit);
     }
     if (const std::string why = whyUnreadable(options.input, memoryLimit); !why.empty()) {
         err << "trelvo-export: " << options.input << ": " << why << '\n';

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "report/report_export.h"
+#include "trelvo_export/joints.h"
 #include "trelvo_export/rides.h"
 
 namespace trelvo::exporter {
@@ -14,10 +15,8 @@ namespace trelvo::exporter {
 namespace {
 
 constexpr ExportFormat formats[] = {
-    {"csv", writeCsv},
-    {"summary", writeSummary},
-    {"json", writeReport},
-    {"rides", writeRides},
+    {"csv", writeCsv},     {"summary", writeSummary}, {"json", writeReport},
+    {"rides", writeRides}, {"joints", writeJoints},
 };
 
 // Room for the longest shortest form of a float, such as "-1.17549435e-38".

@@ -72,6 +72,9 @@ bool drawEntryList(DeviceTabState& state, DataSetList& dataSets, const Recording
 
 void useFolder(DeviceTabState& state, const std::string& folder) {
     state.selectedFolder = folder;
+    if (!folder.empty()) {
+        state.dialogFolder = folder;
+    }
     std::cout << state.selectedFolder << " - VAR - PATH\n" << std::flush;
     state.folderChosen = true;
     state.fileLoaded = false;
@@ -91,10 +94,10 @@ bool openRecording(DeviceTabState& state, DataSetList& dataSets, const std::stri
     }
 }
 
-void drawDeviceTab(DeviceTabState& state, const std::function<std::string()>& chooseFolder,
-                   DataSetList& dataSets, const RecordingLoader& loader) {
+void drawDeviceTab(DeviceTabState& state, const FolderChooser& chooseFolder, DataSetList& dataSets,
+                   const RecordingLoader& loader) {
     if (ImGui::Button("Выберите папку")) {
-        useFolder(state, chooseFolder());
+        useFolder(state, chooseFolder(state.dialogFolder));
     }
     ImGui::SameLine();
     if (state.folderChosen && drawEntryList(state, dataSets, loader)) {

@@ -19,7 +19,13 @@ struct DeviceTabState {
     std::string selectedFile = "Select file";  // the entry last clicked: preview, re-open button
     bool folderChosen = false;                 // the folder button has been pressed at least once
     bool fileLoaded = false;  // a recording was opened from the list since the last choice
+    // Where the folder dialog opens: the last folder chosen (at start, an earlier run's from
+    // the settings); "" for where the desktop opens it.
+    std::string dialogFolder;
 };
+
+// Shows the folder dialog open in `startFolder` and returns the folder chosen, "" for none.
+using FolderChooser = std::function<std::string(const std::string& startFolder)>;
 
 // The steps of opening a recording. Each may run out of memory; tests replace one to make
 // it do so.
@@ -33,7 +39,8 @@ struct RecordingLoader {
     };
 };
 
-// Makes `folder` the chosen folder, as when the folder dialog returns it: writes the
+// Makes `folder` the chosen folder, as when the folder dialog returns it (the dialog opens
+// there next time, unless it is ""): writes the
 // "<folder> - VAR - PATH" line to standard output, flushed at once, and lists the folder's entries
 // from the next frame on.
 void useFolder(DeviceTabState& state, const std::string& folder);
@@ -48,10 +55,11 @@ bool openRecording(DeviceTabState& state, DataSetList& dataSets, const std::stri
 
 // One frame of the device tab: the folder button, the list of the chosen folder's entries
 // (a press opens that entry as a recording and appends it to `dataSets`), the row that
-// opens the last file again, and a separator. `chooseFolder` shows the folder dialog.
+// opens the last file again, and a separator. `chooseFolder` shows the folder dialog, open in
+// the last folder chosen.
 // Failures of listing and loading are written to standard error; nothing is thrown.
-void drawDeviceTab(DeviceTabState& state, const std::function<std::string()>& chooseFolder,
-                   DataSetList& dataSets, const RecordingLoader& loader = {});
+void drawDeviceTab(DeviceTabState& state, const FolderChooser& chooseFolder, DataSetList& dataSets,
+                   const RecordingLoader& loader = {});
 
 // The device tab of the running application: its state lives for the whole run, folders
 // come from the desktop's dialog and recordings go to openDataSets().

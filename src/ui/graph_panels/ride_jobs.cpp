@@ -2,6 +2,7 @@
 #include "ui/graph_panels/ride_jobs.h"
 
 #include <cmath>
+#include <exception>
 #include <span>
 #include <utility>
 
@@ -40,5 +41,30 @@ RideTable makeRideTable(const analysis::RideInput& input, const RideAnalyser& an
     }
     return table;
 }
+
+RideJobs::RideJobs(RideAnalyser analyse, unsigned maxThreads)
+    : analyse_(std::move(analyse)), pool_(maxThreads) {}
+
+std::shared_ptr<RideJob> RideJobs::start(const std::vector<Sample>& samples) {
+    auto job = std::make_shared<RideJob>();
+    job->input = analysis::rideInputOf(samples);
+    ++started_;
+    // The worker shares the job, which holds its input.
+    pool_.submit([job, analyse = analyse_] {
+        if (!job->abandoned.load(std::memory_order_acquire)) {
+            try {
+                job->table = makeRideTable(job->input, analyse);
+            } catch (const std::exception& e) {
+                job->table = RideTable{};
+                job->table.countText = std::string("Поездки не рассчитаны: ") + e.what();
+            }
+        }
+        job->input = {};
+        job->done.store(true, std::memory_order_release);
+    });
+    return job;
+}
+
+void RideJobs::abandon(RideJob& job) { job.abandoned.store(true, std::memory_order_release); }
 
 }  // namespace trelvo

@@ -2,11 +2,16 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "analysis/ride_table.h"
 #include "analysis/rides.h"
+#include "device/sample.h"
+#include "ui/graph_panels/worker_pool.h"
 
 namespace trelvo {
 
@@ -14,11 +19,8 @@ namespace trelvo {
 // test. Called on a worker thread.
 using RideAnalyser = std::function<analysis::RideAnalysis(const analysis::RideInput& input)>;
 
-// The footnote of a ride cut by the start or the end of its recording, whose number is marked
-// with "*": its drift correction assumes rest at both ends of the window, so its figures are
-// not to be trusted.
-inline constexpr const char* kCutRideNote =
-    "* поездка обрезана началом или концом записи: показатели неточны";
+// The footnote of a ride cut by the start or the end of its recording, as the PDF has it too.
+inline constexpr const char* kCutRideNote = analysis::cutRideNote;
 
 // The ride table of a recording as the panel shows it, made once: the rides, the count line,
 // the text of every cell (the number of a cut ride marked "1*"), and each ride's window in
@@ -43,11 +45,40 @@ struct RideTable {
 RideTable makeRideTable(const analysis::RideInput& input, const RideAnalyser& analyse);
 
 // A ride table being made on a worker thread from its own copy of the recording's samples:
-// `input` and `table` are the worker's until `done` is set; `input` is empty by then.
+// `input` and `table` are the worker's until `done` is set; `input` is empty by then. An
+// abandoned job that no worker has begun is done without a table.
 struct RideJob {
     std::atomic<bool> done{false};
+    std::atomic<bool> abandoned{false};
     analysis::RideInput input;
     RideTable table;
+};
+
+// Makes the ride tables of recordings on a pool of at most one worker thread per core (or
+// `maxThreads`), in the order they were asked for.
+class RideJobs {
+public:
+    explicit RideJobs(RideAnalyser analyse = analysis::analyseRides,
+                      unsigned maxThreads = WorkerPool::coreCount());
+    // Drops the tables no worker has begun and waits for those being made.
+    ~RideJobs() = default;
+
+    // Starts making the table of a recording's decoded `samples`, from a copy of them, so
+    // that the recording may close before it is done.
+    std::shared_ptr<RideJob> start(const std::vector<Sample>& samples);
+    // The table of `job` will not be shown: a worker that has not begun it leaves it.
+    static void abandon(RideJob& job);
+    // Waits until every table started is made or left.
+    void wait() { pool_.wait(); }
+
+    // How many tables were started, and how many worker threads there are.
+    int started() const { return started_; }
+    std::size_t threadCount() const { return pool_.threadCount(); }
+
+private:
+    RideAnalyser analyse_;
+    int started_ = 0;
+    WorkerPool pool_;  // last: its threads end before the rest goes
 };
 
 }  // namespace trelvo

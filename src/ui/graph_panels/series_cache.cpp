@@ -3,9 +3,6 @@
 
 #include "ui/graph_panels/series_cache.h"
 
-#include <exception>
-#include <string>
-#include <system_error>
 #include <utility>
 
 namespace trelvo {
@@ -61,14 +58,20 @@ struct SeriesCache::Vibration {
 struct SeriesCache::Panel {
     PanelState state;
     Vibration vibration;
-    std::shared_ptr<const RideJob> rides;
+    std::shared_ptr<RideJob> rides;
     const Sample* ridesSamples = nullptr;
     std::size_t ridesSize = 0;
 };
 
-SeriesCache::SeriesCache(RideAnalyser analyse) : analyse_(std::move(analyse)) {}
+SeriesCache::SeriesCache(RideAnalyser analyse) : rideJobs_(std::move(analyse)) {}
 
-SeriesCache::~SeriesCache() { waitForRides(); }
+SeriesCache::~SeriesCache() {
+    for (const std::unique_ptr<Panel>& panel : panels_) {
+        if (panel && panel->rides) {
+            RideJobs::abandon(*panel->rides);
+        }
+    }
+}
 
 const SeriesSet& SeriesCache::seriesFor(const DataSetList& list, std::size_t position) {
     if (entries_.size() < list.size()) {
@@ -99,6 +102,9 @@ void SeriesCache::erase(std::size_t position) {
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
     }
     if (position < panels_.size()) {
+        if (panels_[position] && panels_[position]->rides) {
+            RideJobs::abandon(*panels_[position]->rides);
+        }
         panels_.erase(panels_.begin() + static_cast<std::ptrdiff_t>(position));
     }
 }
@@ -141,49 +147,16 @@ const RideTable* SeriesCache::ridesFor(const DataSetList& list, std::size_t posi
     Panel& panel = *panels_[position];
     const std::vector<Sample>& samples = list[position].decodedSamples;
     if (!panel.rides || panel.ridesSamples != samples.data() || panel.ridesSize != samples.size()) {
-        // Workers that are done go first, so that the list stays short.
-        std::erase_if(workers_, [](Worker& w) {
-            if (!w.job->done.load(std::memory_order_acquire)) {
-                return false;
-            }
-            w.thread.join();
-            return true;
-        });
-        auto job = std::make_shared<RideJob>();
-        panel.rides = job;
+        if (panel.rides) {
+            RideJobs::abandon(*panel.rides);
+        }
+        panel.rides = rideJobs_.start(samples);
         panel.ridesSamples = samples.data();
         panel.ridesSize = samples.size();
         panel.state.rides = {};
         forgetRange(panel.state.charts);
-        ++rideTablesStarted_;
-        // The worker shares the job, which holds its input: the recording may close before
-        // it is done.
-        job->input = analysis::rideInputOf(samples);
-        auto work = [job, analyse = analyse_] {
-            try {
-                job->table = makeRideTable(job->input, analyse);
-            } catch (const std::exception& e) {
-                job->table = RideTable{};
-                job->table.countText = std::string("Поездки не рассчитаны: ") + e.what();
-            }
-            job->input = {};
-            job->done.store(true, std::memory_order_release);
-        };
-        workers_.reserve(workers_.size() + 1);  // no throw once the thread runs
-        try {
-            workers_.push_back({std::thread(work), job});
-        } catch (const std::system_error&) {
-            work();  // no thread to be had: made here, once
-        }
     }
     return panel.rides->done.load(std::memory_order_acquire) ? &panel.rides->table : nullptr;
-}
-
-void SeriesCache::waitForRides() {
-    for (Worker& w : workers_) {
-        w.thread.join();
-    }
-    workers_.clear();
 }
 
 }  // namespace trelvo

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "analysis/rides.h"
@@ -23,7 +22,7 @@ namespace trelvo {
 class SeriesCache {
 public:
     explicit SeriesCache(RideAnalyser analyse = analysis::analyseRides);
-    // Waits for the ride tables still being made.
+    // Leaves the ride tables no worker has begun and waits for those being made.
     ~SeriesCache();
     SeriesCache(const SeriesCache&) = delete;
     SeriesCache& operator=(const SeriesCache&) = delete;
@@ -33,7 +32,8 @@ public:
     // A number that changes whenever the series at `position` were built anew, and is never
     // given to other series: what the plots need to reuse their work from the last frame.
     std::uint64_t buildOf(std::size_t position) const;
-    // The recording at `position` was closed: later entries move down one position.
+    // The recording at `position` was closed: later entries move down one position, and its
+    // ride table, when it is still to be made, is left.
     void erase(std::size_t position);
 
     // The lines of the tab «Вибрация» of the recording at `position`, as recorded or through
@@ -48,13 +48,15 @@ public:
     // The panel state of the recording at `position`.
     PanelState& panelFor(std::size_t position);
     // The ride table of the recording at `position`, or null while it is being made. The
-    // first call for a recording starts making it on a worker thread, from a copy of the
-    // samples, so that closing the recording meanwhile is safe; its table is then dropped.
+    // first call for a recording starts making it on the ride workers (RideJobs), from a copy
+    // of the samples, so that closing the recording meanwhile is safe; its table is then
+    // dropped.
     const RideTable* ridesFor(const DataSetList& list, std::size_t position);
-    // How many ride tables were started.
-    int rideTablesStarted() const { return rideTablesStarted_; }
+    // How many ride tables were started, and how many worker threads make them.
+    int rideTablesStarted() const { return rideJobs_.started(); }
+    std::size_t rideThreads() const { return rideJobs_.threadCount(); }
     // Waits until every ride table started is made.
-    void waitForRides();
+    void waitForRides() { rideJobs_.wait(); }
 
     // The x range that the recordings shown by time share while sharedTimeAxisChecked.
     plot::LinkedRange& sharedTimeRange() { return sharedTimeRange_; }
@@ -66,14 +68,7 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<std::unique_ptr<Panel>> panels_;
     plot::LinkedRange sharedTimeRange_;
-
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<const RideJob> job;
-    };
-    RideAnalyser analyse_;
-    std::vector<Worker> workers_;
-    int rideTablesStarted_ = 0;
+    RideJobs rideJobs_;  // last: its workers end before the panels go
 };
 
 }  // namespace trelvo

@@ -59,7 +59,9 @@ void drawSpectrumWindow(SpectrumState& state, const void* identity) {
     }
     char name[64];
     std::snprintf(name, sizeof name, "###spectrum%p", identity);
-    ImGui::SetNextWindowSize(ImVec2(640, 440), ImGuiCond_FirstUseEver);
+    // 640 x 440 on a screen of content scale 1, as much larger as the screen is scaled.
+    const float scale = plot::GetContentScale();
+    ImGui::SetNextWindowSize(ImVec2(640 * scale, 440 * scale), ImGuiCond_FirstUseEver);
     if (ImGui::Begin((state.title + name).c_str(), &state.open)) {
         ImGui::Checkbox("Логарифмическая шкала", &state.logScale);
         const float listHeight =

@@ -15,6 +15,8 @@
 #include <regex>
 #include <sstream>
 
+#include "analysis/joints.h"
+#include "analysis/ride_signals.h"
 #include "analysis/ride_table.h"
 #include "datasets/dataset.h"
 #include "report/report_export.h"
@@ -272,6 +274,13 @@ TEST_F(Generator, ShowsTheRideFiguresOfARecordingsReport) {
         EXPECT_NE(text.find("около 20 Гц"), std::string::npos) << text;
         EXPECT_EQ(text.find("и ещё"), std::string::npos) << text;
         EXPECT_EQ(text.find("не содержит времени") != std::string::npos, byHeight) << text;
+        // The joints that its rides show, with a decimal comma.
+        const auto joints =
+            analysis::findJoints(analysis::filterRecording(rideInputOf(*data)), rides.rides);
+        const std::string jointsLine =
+            joints.empty() ? "Стыки не найдены"
+                           : "Стыки направляющих: " + analysis::jointsText(joints, formatNumber);
+        EXPECT_NE(text.find(jointsLine), std::string::npos) << jointsLine << "\n" << text;
         EXPECT_EQ(text.find("обрезана"), std::string::npos) << text;
         for (const analysis::Ride& ride : rides.rides) {
             ASSERT_FALSE(ride.cut);
@@ -321,6 +330,7 @@ TEST_F(Generator, SaysWhyAReportHasNoRides) {
     for (auto& point : doc["data"][10]) point["x"] = 0;
     const std::string text = rideSectionOf(doc);
     EXPECT_NE(text.find("Скорость от станции управления везде 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("Стыки не найдены"), std::string::npos) << text;
     EXPECT_NE(text.find("около 20 Гц"), std::string::npos) << text;
     EXPECT_EQ(text.find("Vмакс"), std::string::npos) << text;
 }

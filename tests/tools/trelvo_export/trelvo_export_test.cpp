@@ -13,11 +13,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numbers>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/figures.h"
+#include "analysis/joints.h"
+#include "analysis/ride_signals.h"
 #include "analysis/rides.h"
 #include "datasets/dataset.h"
 #include "device/decode.h"
@@ -432,6 +436,112 @@ TEST_F(TrelvoExport, RidesGoOnPastAFileThatCannotBeReadAndExitWith2) {
         EXPECT_EQ(refused.out, "");
         EXPECT_NE(refused.err.find("usage:"), std::string::npos) << refused.err;
     }
+}
+
+// A recording of round trips (see planRecording) knocked sideways on X, one period of 8 Hz
+// and 1 m/s², wherever the moving cab passes 10.25 m: a guide-rail joint there.
+void writeKnockedRecording(const fs::path& path, std::uint64_t seed, std::size_t samples) {
+    const auto states = trelvo::samples::planRecording(seed, samples);
+    auto records = trelvo::samples::recordStates(states, seed);
+    constexpr double joint = 10.25;
+    constexpr double countsPerMs2 = 32768.0 / (16.0 * 9.80665);
+    for (std::size_t i = 7; i + 6 < states.size(); ++i) {
+        if ((states[i - 1].height - joint) * (states[i].height - joint) > 0.0) continue;
+        for (std::size_t k = 0; k < 12; ++k) {
+            auto& r = records[i - 6 + k];
+            const auto raw = static_cast<std::int16_t>(r[4] | (r[5] << 8));
+            const double knock =
+                std::sin(2.0 * std::numbers::pi * 8.0 * 0.01 * static_cast<double>(k));
+            const auto knocked = static_cast<std::uint16_t>(
+                static_cast<std::int16_t>(raw + std::lround(knock * countsPerMs2)));
+            r[4] = static_cast<std::uint8_t>(knocked & 0xFF);
+            r[5] = static_cast<std::uint8_t>(knocked >> 8);
+        }
+    }
+    std::ofstream file(path, std::ios::binary);
+    for (const auto& r : records) {
+        file.write(reinterpret_cast<const char*>(r.data()), static_cast<std::streamsize>(r.size()));
+    }
+}
+
+constexpr std::string_view jointsHeader =
+    "file,axis,height_m,rides_flagged,rides_passing,pp_max,ratio_max";
+
+TEST_F(TrelvoExport, JointsCsvHasOneLinePerJointAsTheAnalysisFindsThem) {
+    const fs::path knocked = dir_ / "knocked.DAT";
+    writeKnockedRecording(knocked, 3, 12000);
+    const std::string without = write("short.DAT", fixtureRecording());
+    const Outcome result = run({"--format", "joints", knocked.string(), without});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const auto lines = split(result.out, '\n');
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], jointsHeader);
+
+    const auto input = trelvo::analysis::rideInputOf(trelvo::decodeFile(knocked.string()));
+    const auto filtered = trelvo::analysis::filterRecording(input);
+    const auto rides = trelvo::analysis::analyseRidesWith(input, filtered).rides;
+    const auto joints = trelvo::analysis::findJoints(filtered, rides);
+    ASSERT_EQ(lines.size(), joints.size() + 1) << result.out;
+    bool atTheKnocks = false;
+    for (std::size_t j = 0; j < joints.size(); ++j) {
+        SCOPED_TRACE(lines[j + 1]);
+        const auto cells = split(lines[j + 1], ',');
+        ASSERT_EQ(cells.size(), 7u);
+        EXPECT_EQ(cells[0], knocked.string());
+        EXPECT_EQ(cells[1], std::string(1, joints[j].axis));
+        EXPECT_EQ(cells[3], std::to_string(joints[j].ridesFlagged));
+        EXPECT_EQ(cells[4], std::to_string(joints[j].ridesPassing));
+        for (const auto& [cell, value] :
+             {std::pair{cells[2], joints[j].height}, std::pair{cells[5], joints[j].ppMax},
+              std::pair{cells[6], joints[j].ratioMax}}) {
+            EXPECT_GE(significantDigits(cell), 4) << cell;
+            EXPECT_EQ(cell.find_first_of("eE"), std::string::npos);
+            EXPECT_NEAR(parsed<double>(cell), value, 1e-5 * std::fabs(value));
+        }
+        // Every ride passes the knocks, in both directions, and is knocked there.
+        if (std::fabs(joints[j].height - 10.25) < 0.5 && joints[j].axis == 'X') {
+            atTheKnocks = true;
+            EXPECT_EQ(joints[j].ridesFlagged, static_cast<int>(rides.size()));
+            EXPECT_EQ(joints[j].ridesFlagged, joints[j].ridesPassing);
+            EXPECT_GT(joints[j].ppMax, 30.0);
+        }
+    }
+    EXPECT_TRUE(atTheKnocks) << result.out;
+}
+
+TEST_F(TrelvoExport, JointsOfAFolderAreThoseOfOneCallPerFileWhateverTheNumberOfJobs) {
+    const fs::path folder = dir_ / "shaft";
+    fs::create_directories(folder);
+    writeKnockedRecording(folder / "a.DAT", 1, 0);
+    writeKnockedRecording(folder / "b.dat", 2, 0);
+    writeKnockedRecording(folder / "c.DAT", 3, 8000);
+    std::ofstream(folder / "notes.txt") << "not a recording";
+    std::string separately(jointsHeader);
+    separately += '\n';
+    for (const char* name : {"a.DAT", "b.dat", "c.DAT"}) {
+        const Outcome one = run({"--format", "joints", (folder / name).string()});
+        ASSERT_EQ(one.status, 0) << one.err;
+        ASSERT_TRUE(one.out.starts_with(std::string(jointsHeader) + '\n'));
+        separately += one.out.substr(jointsHeader.size() + 1);
+    }
+    EXPECT_GT(std::count(separately.begin(), separately.end(), '\n'), 3) << separately;
+    for (const char* jobs : {"1", "2", "5"}) {
+        const Outcome all = run({"--format=joints", "--jobs", jobs, folder.string()});
+        EXPECT_EQ(all.status, 0) << all.err;
+        EXPECT_EQ(all.out, separately) << jobs;
+    }
+
+    // A file that cannot be read is named, the others go on, and the exit status is 2.
+    const std::string missing = (dir_ / "missing.DAT").string();
+    const Outcome partly = run({"--format", "joints", missing, folder.string()});
+    EXPECT_EQ(partly.status, 2);
+    EXPECT_EQ(partly.out, separately);
+    EXPECT_EQ(partly.err,
+              "trelvo-export: " + missing + ": cannot open: No such file or directory\n");
+    const std::string target = (dir_ / "joints.csv").string();
+    EXPECT_EQ(run({"--format", "joints", "-o", target, folder.string()}).status, 0);
+    EXPECT_EQ(readFile(target), separately);
 }
 
 TEST_F(TrelvoExport, RidesDrawAProgressBarOnlyForManyFilesOnATerminal) {

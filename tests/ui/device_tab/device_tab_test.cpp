@@ -66,7 +66,8 @@ struct DeviceTab : ::testing::Test {
     DeviceTabState state;
     DataSetList dataSets;
     RecordingLoader loader;
-    std::vector<std::string> folders;  // what the dialog answers, one per press
+    std::vector<std::string> folders;    // what the dialog answers, one per press
+    std::vector<std::string> startedIn;  // where each dialog opened
     int dialogs = 0;
     float lastItemHeight = 0;  // of the last widget the panel drew: 1 for the separator
 
@@ -101,8 +102,12 @@ struct DeviceTab : ::testing::Test {
         ImGui::SetNextWindowSize(ImVec2(1280, 720));
         ImGui::Begin("Test");
         drawDeviceTab(
-            state, [this] { return folders.at(static_cast<std::size_t>(dialogs++)); }, dataSets,
-            loader);
+            state,
+            [this](const std::string& start) {
+                startedIn.push_back(start);
+                return folders.at(static_cast<std::size_t>(dialogs++));
+            },
+            dataSets, loader);
         lastItemHeight = ImGui::GetItemRectSize().y;
         ImGui::End();
     }
@@ -273,6 +278,19 @@ TEST_F(DeviceTab, EveryPressOfTheEntryOrOfTheReopenButtonAppendsAnotherCopy) {
     EXPECT_EQ(state.selectedFile, path);
     EXPECT_TRUE(state.fileLoaded);
     EXPECT_EQ(err(), "");
+}
+
+TEST_F(DeviceTab, TheDialogOpensInTheFolderChosenLastWhereverItCameFrom) {
+    state.dialogFolder = "/from/an/earlier/run";
+    folders = {"/rec/a", "", "/rec/b", ""};
+    press(folderButton);
+    press(folderButton);  // cancelled: the last folder stays
+    useFolder(state, "/rec/dropped");
+    press(folderButton);
+    press(folderButton);
+    EXPECT_EQ(startedIn, (std::vector<std::string>{"/from/an/earlier/run", "/rec/a", "/rec/dropped",
+                                                   "/rec/b"}));
+    out();
 }
 
 TEST_F(DeviceTab, ChoosingAnotherFolderHidesTheReopenRowAndKeepsThePreview) {

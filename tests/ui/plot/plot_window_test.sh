@@ -27,7 +27,7 @@ wait $pid
 echo $? >"$work/code.txt"
 SESSION
 chmod +x "$work/session.sh"
-GSETTINGS_BACKEND=memory xvfb-run -a -s "-screen 0 1280x720x24" "$work/session.sh" "$demo" "$work"
+XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" GSETTINGS_BACKEND=memory xvfb-run -a -s "-screen 0 1280x720x24" "$work/session.sh" "$demo" "$work"
 
 [ "$(cat "$work/code.txt")" = 0 ] || fail "exit code $(cat "$work/code.txt"); stderr: $(cat "$work/err.txt")"
 if [ -n "${PLOT_SHOT:-}" ]; then

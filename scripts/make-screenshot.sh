@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Remakes packaging/screenshot.png, the picture of Trelvo that software centres show (the
+# AppStream metadata points at it): the real window under Xvfb, 1600×900, with the sample
+# recording of twenty rides open, its ride table «Качество поездок» opened with a click and
+# the third ride chosen in it. Run it by hand after a build when the window has changed,
+# look at the picture, and commit it; the tests do not run it.
+# Usage: scripts/make-screenshot.sh [BUILD_DIR]  (default: build; built, samples written)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+recording=$build/samples/LIFT0003.DAT
+out=$root/packaging/screenshot.png
+for f in "$build/bin/trelvo" "$build/bin/x11_close" "$recording"; do
+  [ -e "$f" ] || { echo "make-screenshot: no $f; build first" >&2; exit 1; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home"
+
+cat >"$work/session.sh" <<'SESSION'
+#!/usr/bin/env bash
+set -euo pipefail
+bin=$1; x11_close=$2; work=$3; recording=$4; out=$5
+fail() { echo "make-screenshot: $*" >&2; kill "$pid" 2>/dev/null; exit 1; }
+# shellcheck source=../tests/app/window_session.sh
+source "$WINDOW_SESSION"
+# The mouse waits where it shows nothing: below the plot, at the window's right edge.
+rest() { xdotool mousemove 1590 890; sleep 0.5; }
+
+# Opened by its bare name, so that the window shows no folder of this machine.
+cd "$(dirname "$recording")"
+start_trelvo "$(basename "$recording")"
+xdotool windowsize "$win" 1600 900
+sleep 1
+waitfor '[ "$(pixels "#00FF00")" -gt 200 ]' || fail "no plot of the recording"
+rest
+# The table's header row is drawn in its own grey.
+header=$(pixels "#303033")
+click 90 200
+rest
+waitfor '[ "$(pixels "#303033")" -gt $(( header + 2000 )) ]' || fail "no ride table after the click"
+click 30 296
+rest
+sleep 1
+import -window root -crop 1600x900+0+0 +repage -strip "$out"
+close_window
+SESSION
+chmod +x "$work/session.sh"
+
+HOME="$work/home" XDG_DATA_HOME="$work/home" GSETTINGS_BACKEND=memory \
+  WINDOW_SESSION="$root/tests/app/window_session.sh" \
+  xvfb-run -a -s "-screen 0 1600x900x24" \
+  "$work/session.sh" "$build/bin" "$build/bin/x11_close" "$work" "$recording" "$out"
+echo "wrote $out ($(identify -format '%wx%h' "$out"))"

@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/joints.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/trips.h"
+
+namespace {
+
+using namespace trelvo::analysis;
+using namespace trelvo::analysis::test;
+
+// One trip of a made-up shaft: from a height, up or down by `travel` metres at 1.6 m/s (or
+// slower when it is too short to reach that), knocked sideways at the given heights.
+struct Trip {
+    double from;
+    int direction;
+    double travel;
+    std::vector<double> knocksX;
+    std::vector<double> knocksY;
+};
+
+constexpr std::size_t restBefore = 600;  // samples of rest before each trip and at the end
+
+// A recording of the trips one after the other, with faint noise on X and Y. The height is
+// where the cab is; between trips it rests where the last one ended, then where the next one
+// begins. A knock is one period of 8 Hz of 0.3 m/s², its middle where the cab passes its
+// height.
+RideInput shaft(const std::vector<Trip>& trips) {
+    std::size_t count = restBefore;
+    std::vector<std::size_t> starts;
+    std::vector<double> jerks, cruises;
+    for (const Trip& t : trips) {
+        const double jerk = std::min(0.8, t.travel / 6.0);  // 6 J metres without cruising
+        jerks.push_back(jerk);
+        cruises.push_back((t.travel - 6.0 * jerk) / (2.0 * jerk));
+        starts.push_back(count);
+        count +=
+            static_cast<std::size_t>(std::lround((6.0 + cruises.back()) * 100.0)) + 1 + restBefore;
+    }
+    RideInput in = atRest(count);
+    std::mt19937 random(11);
+    std::normal_distribution<float> noise(0.0f, 0.003f);
+    for (std::size_t i = 0; i < count; ++i) {
+        in.accelX[i] = noise(random);
+        in.accelY[i] = noise(random);
+    }
+    std::vector<double> position(count, trips.empty() ? 0.0 : trips[0].from);
+    for (std::size_t k = 0; k < trips.size(); ++k) {
+        const Trip& t = trips[k];
+        addTrip(in, starts[k], jerks[k], cruises[k], t.direction);
+        const std::size_t end = k + 1 < trips.size() ? starts[k + 1] : count;
+        double v = 0.0;
+        double s = t.from;
+        for (std::size_t i = starts[k] - restBefore / 2; i < end; ++i) {
+            if (i >= starts[k]) {
+                v += (static_cast<double>(in.accelZ[i]) - rest) * samplePeriod;
+                s += v * samplePeriod;
+            }
+            position[i] = s;
+        }
+        const auto knock = [&](std::vector<float>& axis, double height) {
+            std::size_t i = starts[k];
+            while ((position[i] - height) * t.direction < 0.0) ++i;
+            for (std::size_t j = 0; j < 12; ++j) {
+                axis[i - 6 + j] +=
+                    static_cast<float>(0.3 * std::sin(2.0 * std::numbers::pi * 8.0 *
+                                                      static_cast<double>(j) * samplePeriod));
+            }
+        };
+        for (const double h : t.knocksX) knock(in.accelX, h);
+        for (const double h : t.knocksY) knock(in.accelY, h);
+    }
+    for (std::size_t i = 0; i < count; ++i) in.height[i] = static_cast<float>(position[i]);
+    return in;
+}
+
+std::vector<Joint> jointsOf(const RideInput& in) {
+    const FilteredRecording filtered = filterRecording(in);
+    return findJoints(filtered, analyseRidesWith(in, filtered).rides);
+}
+
+struct Expected {
+    char axis;
+    double height;
+    int flagged;
+    int passing;
+};
+
+TEST(Joints, AreFoundWhereEveryRideIsKnockedInEveryDirection) {
+    const std::vector<double> two = {7.25, 13.75};
+    const std::vector<double> none;
+    struct Case {
+        const char* what;
+        std::vector<Trip> trips;
+        std::vector<Expected> joints;
+    };
+    const Case cases[] = {
+        {"two joints, up and down",
+         {{3, +1, 18, two, none},
+          {21, -1, 18, two, none},
+          {3, +1, 18, two, none},
+          {21, -1, 18, two, none}},
+         {{'X', 7.25, 4, 4}, {'X', 13.75, 4, 4}}},
+        {"X and Y, listed X first",
+         {{3, +1, 18, {13.75}, {7.25}},
+          {21, -1, 18, {13.75}, {7.25}},
+          {3, +1, 18, {13.75}, {7.25}}},
+         {{'X', 13.75, 3, 3}, {'Y', 7.25, 3, 3}}},
+        {"a clean shaft",
+         {{3, +1, 18, none, none},
+          {21, -1, 18, none, none},
+          {3, +1, 18, none, none},
+          {21, -1, 18, none, none}},
+         {}},
+        {"a one-off knock in one ride",
+         {{3, +1, 18, none, none},
+          {21, -1, 18, {10.25}, none},
+          {3, +1, 18, none, none},
+          {21, -1, 18, none, none}},
+         {}},
+        {"knocks in fewer than half of the rides that pass",
+         {{3, +1, 18, {7.25}, none},
+          {21, -1, 18, {7.25}, none},
+          {3, +1, 18, none, none},
+          {21, -1, 18, none, none},
+          {3, +1, 18, none, none}},
+         {}},
+        {"knocks going up only, while rides pass going down too",
+         {{3, +1, 18, two, none},
+          {21, -1, 18, none, none},
+          {3, +1, 18, two, none},
+          {21, -1, 18, none, none}},
+         {}},
+        {"rides going up only",
+         {{3, +1, 18, two, none}, {3, +1, 18, two, none}, {3, +1, 18, {7.25}, none}},
+         {{'X', 7.25, 3, 3}, {'X', 13.75, 2, 3}}},
+        {"a ride too short for B1-B2 passes no bin",
+         {{3, +1, 18, {7.25}, none}, {7.0, +1, 0.6, {7.25}, none}, {21, -1, 18, {7.25}, none}},
+         {{'X', 7.25, 2, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Joint> joints = jointsOf(shaft(c.trips));
+        ASSERT_EQ(joints.size(), c.joints.size()) << jointsText(joints);
+        for (std::size_t j = 0; j < joints.size(); ++j) {
+            EXPECT_EQ(joints[j].axis, c.joints[j].axis);
+            EXPECT_NEAR(joints[j].height, c.joints[j].height, 0.25);
+            EXPECT_EQ(joints[j].ridesFlagged, c.joints[j].flagged);
+            EXPECT_EQ(joints[j].ridesPassing, c.joints[j].passing);
+            // A knock of 0.3 m/s² at 8 Hz through Wd, over noise well below 1 mg.
+            EXPECT_GT(joints[j].ppMax, 8.0);
+            EXPECT_LT(joints[j].ppMax, 25.0);
+            EXPECT_GE(joints[j].ratioMax, joints[j].ppMax / 3.0);
+        }
+    }
+    EXPECT_TRUE(findJoints(FilteredRecording{}, {}).empty());
+}
+
+TEST(Joints, ReadAsTheRideSectionsListThem) {
+    const std::vector<Joint> joints = {{'X', 17.4349, 6, 8, 21.46, 4.1}, {'Y', -0.04, 2, 2, 3, 9}};
+    EXPECT_EQ(jointText(joints[0]), "X: 17.4 м (6 из 8, до 21.5 mg)");
+    EXPECT_EQ(jointsText(joints), "X: 17.4 м (6 из 8, до 21.5 mg); Y: 0.0 м (2 из 2, до 3.0 mg)");
+    const auto comma = [](double value, int decimals) {
+        std::string text = withDecimalPoint(value, decimals);
+        std::replace(text.begin(), text.end(), '.', ',');
+        return text;
+    };
+    EXPECT_EQ(jointText(joints[0], comma), "X: 17,4 м (6 из 8, до 21,5 mg)");
+    EXPECT_EQ(jointsText({}), "не найдены");
+}
+
+}  // namespace
