@@ -6,13 +6,23 @@
 #include <span>
 #include <utility>
 
+#include "analysis/ride_signals.h"
 #include "analysis/ride_table.h"
 
 namespace trelvo {
 
+RideFindings findRidesAndJoints(const analysis::RideInput& input) {
+    const analysis::FilteredRecording filtered = analysis::filterRecording(input);
+    RideFindings found(analysis::analyseRidesWith(input, filtered));
+    found.joints = analysis::findJoints(filtered, found.rides.rides);
+    return found;
+}
+
 RideTable makeRideTable(const analysis::RideInput& input, const RideAnalyser& analyse) {
     RideTable table;
-    table.analysis = analyse(input);
+    RideFindings found = analyse(input);
+    table.analysis = std::move(found.rides);
+    table.joints = std::move(found.joints);
     table.countText = analysis::rideCountText(table.analysis);
     const std::span<const analysis::RideColumn> columns = analysis::rideColumns();
     table.cells.reserve(table.analysis.rides.size() * columns.size());

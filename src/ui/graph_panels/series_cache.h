@@ -21,7 +21,7 @@ namespace trelvo {
 // entry per position of the list, closed together with its recording.
 class SeriesCache {
 public:
-    explicit SeriesCache(RideAnalyser analyse = analysis::analyseRides);
+    explicit SeriesCache(RideAnalyser analyse = findRidesAndJoints);
     // Leaves the ride tables no worker has begun and waits for those being made.
     ~SeriesCache();
     SeriesCache(const SeriesCache&) = delete;

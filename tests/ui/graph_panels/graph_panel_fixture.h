@@ -45,7 +45,7 @@ struct GraphPanel : ::testing::Test {
     std::optional<GuiHarness> gui;
     DataSetList list;
     // What finds the rides, on the cache's worker threads; a test may stand in for it.
-    RideAnalyser analyser = analysis::analyseRides;
+    RideAnalyser analyser = findRidesAndJoints;
     SeriesCache cache{[this](const analysis::RideInput& input) { return analyser(input); }};
     std::vector<Export> exports;
     std::vector<std::size_t> drawn;  // positions drawn in the last frame
