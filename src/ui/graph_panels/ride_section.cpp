@@ -3,7 +3,8 @@
 //
 //   bands     each ride's window in the plots by time
 //   columns   the table's columns and the text of a cell
-//   section   the count line and the table; a row click shows its ride
+//   section   the count line, the table and the joints; a row click shows its ride, a click
+//             on a vibration figure or a joint asks for its place
 
 #include "ui/graph_panels/ride_section.h"
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "analysis/joints.h"
 #include "analysis/ride_table.h"
 #include "ui/plot/plot.h"
 
@@ -49,9 +51,25 @@ const std::string& cellText(const RideTable& rides, int row, std::size_t column)
     return rides.cells[static_cast<std::size_t>(row) * analysis::rideColumns().size() + column];
 }
 
-// The cell of ride `row` in figure column `column`, the number aside.
-void drawCell(const RideTable& rides, int row, std::size_t column) {
-    ImGui::TextUnformatted(cellText(rides, row, column).c_str());
+// The cell of ride `row` in figure column `column`, the number aside. A peak-to-peak figure
+// asks for its place when clicked.
+void drawCell(RideSectionState& state, const RideTable& rides, int row, std::size_t column) {
+    const std::string& text = cellText(rides, row, column);
+    const std::optional<FigurePlace> place = figurePlace(
+        analysis::rideColumns()[column], rides.analysis.rides[static_cast<std::size_t>(row)]);
+    if (!place) {
+        ImGui::TextUnformatted(text.c_str());
+        return;
+    }
+    ImGui::PushID(row * columnCount() + static_cast<int>(column));  // equal texts apart
+    if (ImGui::Selectable(text.c_str())) {
+        state.selected = row;
+        state.placeAsked = place;
+    }
+    if (ImGui::IsItemHovered()) {
+        ImGui::SetTooltip("Показать, где это, на вкладке «Вибрация»");
+    }
+    ImGui::PopID();
 }
 
 // ---- section --------------------------------------------------------------------------------
@@ -73,7 +91,8 @@ plot::Range windowOf(const RideTable& rides, int r, bool byHeight) {
     return {from, to};
 }
 
-// One ride's row: its number, which chooses the ride when clicked, then its figures.
+// One ride's row: its number, which chooses the ride when clicked, then its figures (a cell
+// that answers a click of its own takes it from the row).
 void drawRow(RideSectionState& state, const RideTable& rides, int row, bool byHeight,
              std::optional<plot::Range>& chosen) {
     ImGui::TableNextRow();
@@ -81,8 +100,9 @@ void drawRow(RideSectionState& state, const RideTable& rides, int row, bool byHe
     ImGui::PushID(row);
     const float numberLeft = ImGui::GetCursorScreenPos().x;
     const float numberRight = numberLeft + ImGui::GetContentRegionAvail().x;
-    if (ImGui::Selectable(cellText(rides, row, 0).c_str(), state.selected == row,
-                          ImGuiSelectableFlags_SpanAllColumns)) {
+    if (ImGui::Selectable(
+            cellText(rides, row, 0).c_str(), state.selected == row,
+            ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowItemOverlap)) {
         state.selected = row;
         chosen = windowOf(rides, row, byHeight);
     }
@@ -95,9 +115,41 @@ void drawRow(RideSectionState& state, const RideTable& rides, int row, bool byHe
     ImGui::PopID();
     for (std::size_t c = 1; c < analysis::rideColumns().size(); ++c) {
         if (ImGui::TableNextColumn()) {  // false when scrolled out of view
-            drawCell(rides, row, c);
+            drawCell(state, rides, row, c);
         }
     }
+}
+
+// «Стыки направляющих: …» under the table: each joint a button that asks for its height.
+void drawJoints(RideSectionState& state, const RideTable& rides) {
+    constexpr const char* kLabel = "Стыки направляющих: ";
+    if (rides.joints.empty()) {
+        ImGui::TextUnformatted((kLabel + analysis::jointsText(rides.joints)).c_str());
+        return;
+    }
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(kLabel);
+    ImGui::PushID("joints");
+    const ImGuiStyle& style = ImGui::GetStyle();
+    for (std::size_t i = 0; i < rides.joints.size(); ++i) {
+        const analysis::Joint& joint = rides.joints[i];
+        const std::string text = analysis::jointText(joint);
+        // On the same line while it has room.
+        const float width = ImGui::CalcTextSize(text.c_str()).x + 2 * style.FramePadding.x;
+        ImGui::SameLine();
+        if (ImGui::GetContentRegionAvail().x < width) {
+            ImGui::NewLine();
+        }
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::Button(text.c_str())) {
+            state.jointAsked = joint.height;
+        }
+        if (ImGui::IsItemHovered()) {
+            ImGui::SetTooltip("Показать по высоте на вкладке «Вибрация»");
+        }
+        ImGui::PopID();
+    }
+    ImGui::PopID();
 }
 
 }  // namespace
@@ -148,6 +200,7 @@ std::optional<plot::Range> drawRideSection(RideSectionState& state, const RideTa
     if (rides->anyCut) {
         ImGui::TextUnformatted(kCutRideNote);
     }
+    drawJoints(state, *rides);
     return chosen;
 }
 
