@@ -51,25 +51,34 @@ const std::string& cellText(const RideTable& rides, int row, std::size_t column)
     return rides.cells[static_cast<std::size_t>(row) * analysis::rideColumns().size() + column];
 }
 
+// What a row's cells need to know of the row's selectable, which spans them all.
+struct RowClick {
+    bool hovered = false;  // the mouse is over the row
+    bool pressed = false;  // the row was clicked in this frame
+};
+
 // The cell of ride `row` in figure column `column`, the number aside. A peak-to-peak figure
-// asks for its place when clicked.
-void drawCell(RideSectionState& state, const RideTable& rides, int row, std::size_t column) {
-    const std::string& text = cellText(rides, row, column);
+// answers a click on the row within its cell: it asks for its place instead of the ride.
+// Returns whether it did.
+bool drawCell(RideSectionState& state, const RideTable& rides, int row, std::size_t column,
+              RowClick click) {
+    const float left = ImGui::GetCursorScreenPos().x;
+    const float right = left + ImGui::GetContentRegionAvail().x;
+    ImGui::TextUnformatted(cellText(rides, row, column).c_str());
+    const float mouseX = ImGui::GetIO().MousePos.x;
+    if (!click.hovered || mouseX < left || mouseX >= right) {
+        return false;
+    }
     const std::optional<FigurePlace> place = figurePlace(
         analysis::rideColumns()[column], rides.analysis.rides[static_cast<std::size_t>(row)]);
     if (!place) {
-        ImGui::TextUnformatted(text.c_str());
-        return;
+        return false;
     }
-    ImGui::PushID(row * columnCount() + static_cast<int>(column));  // equal texts apart
-    if (ImGui::Selectable(text.c_str())) {
-        state.selected = row;
+    ImGui::SetTooltip("Показать, где это, на вкладке «Вибрация»");
+    if (click.pressed) {
         state.placeAsked = place;
     }
-    if (ImGui::IsItemHovered()) {
-        ImGui::SetTooltip("Показать, где это, на вкладке «Вибрация»");
-    }
-    ImGui::PopID();
+    return click.pressed;
 }
 
 // ---- section --------------------------------------------------------------------------------
@@ -91,8 +100,8 @@ plot::Range windowOf(const RideTable& rides, int r, bool byHeight) {
     return {from, to};
 }
 
-// One ride's row: its number, which chooses the ride when clicked, then its figures (a cell
-// that answers a click of its own takes it from the row).
+// One ride's row: its number, which chooses the ride when clicked, then its figures. A click
+// on a vibration figure chooses the ride and asks for the figure's place.
 void drawRow(RideSectionState& state, const RideTable& rides, int row, bool byHeight,
              std::optional<plot::Range>& chosen) {
     ImGui::TableNextRow();
@@ -100,22 +109,27 @@ void drawRow(RideSectionState& state, const RideTable& rides, int row, bool byHe
     ImGui::PushID(row);
     const float numberLeft = ImGui::GetCursorScreenPos().x;
     const float numberRight = numberLeft + ImGui::GetContentRegionAvail().x;
-    if (ImGui::Selectable(
-            cellText(rides, row, 0).c_str(), state.selected == row,
-            ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowItemOverlap)) {
-        state.selected = row;
-        chosen = windowOf(rides, row, byHeight);
-    }
+    RowClick click;
+    click.pressed = ImGui::Selectable(cellText(rides, row, 0).c_str(), state.selected == row,
+                                      ImGuiSelectableFlags_SpanAllColumns);
+    click.hovered = ImGui::IsItemHovered();
     // The row's selectable spans every column: the tooltip is the number's alone.
     const float mouseX = ImGui::GetIO().MousePos.x;
-    if (rides.analysis.rides[static_cast<std::size_t>(row)].cut && ImGui::IsItemHovered() &&
+    if (rides.analysis.rides[static_cast<std::size_t>(row)].cut && click.hovered &&
         mouseX >= numberLeft && mouseX < numberRight) {
         ImGui::SetTooltip("Поездка обрезана началом или концом записи: показатели неточны");
     }
     ImGui::PopID();
+    bool figureClicked = false;
     for (std::size_t c = 1; c < analysis::rideColumns().size(); ++c) {
         if (ImGui::TableNextColumn()) {  // false when scrolled out of view
-            drawCell(state, rides, row, c);
+            figureClicked = drawCell(state, rides, row, c, click) || figureClicked;
+        }
+    }
+    if (click.pressed) {
+        state.selected = row;
+        if (!figureClicked) {
+            chosen = windowOf(rides, row, byHeight);
         }
     }
 }

@@ -54,12 +54,23 @@ struct VibrationPlaces : ChartPanel {
         frame();
         frame();  // a new table measures its columns in its first frame
     }
-    // Clicks the cell of ride `row` in column `column` of the ride table of recording 0.
-    void clickCell(int row, std::size_t column, const std::string& text) {
-        const ImGuiID table = itemId("Test", {0, "rides"});
-        const int cell =
-            row * static_cast<int>(analysis::rideColumns().size()) + static_cast<int>(column);
-        gui->activate(ImHashStr(text.c_str(), 0, ImHashData(&cell, sizeof cell, table)));
+    // Clicks the cell of ride `row` in column `column` of the ride table of recording 0, as
+    // the mouse does: the row's number in the first column tells its height.
+    void clickCell(int row, std::size_t column) {
+        const ImGuiTable* table = ImGui::TableFindByID(itemId("Test", {0, "rides"}));
+        ASSERT_NE(table, nullptr);
+        const ImGuiTableColumn& first = table->Columns[0];
+        const Drawn drawn = drawnGlyphs(*table->InnerWindow->DrawList);
+        const std::u32string number = glyphsOf(std::to_string(row + 1));
+        float y = -1;
+        for (std::size_t at = drawn.glyphs.find(number); at != std::u32string::npos && y < 0;
+             at = drawn.glyphs.find(number, at + 1)) {
+            const ImVec2 c = drawn.centres[at];
+            if (c.x >= first.MinX && c.x < first.MaxX) y = c.y;
+        }
+        ASSERT_GE(y, 0.0f) << "row " << row << " is not shown";
+        const ImGuiTableColumn& cell = table->Columns[static_cast<int>(column)];
+        gui->click(ImVec2((cell.MinX + cell.MaxX) / 2, y), [this] { draw(); });
         settle();
     }
     // The tab bar brings a tab to the front a frame after it is asked to, and a new table of
@@ -110,7 +121,7 @@ TEST_F(VibrationPlaces, AVibrationFigureClickedShowsTheHalfCycleThatGaveIt) {
         const analysis::Ride& ride = table->analysis.rides[static_cast<std::size_t>(c.ride)];
         const std::string cell = analysis::rideCellText(figure, ride);
         ASSERT_NE(cell, "—");
-        clickCell(c.ride, column, cell);
+        clickCell(c.ride, column);
 
         // The tab in front, through the ISO filter, the markers on the crossing pair.
         EXPECT_EQ(selectedTab(), tabId(kVibration));
