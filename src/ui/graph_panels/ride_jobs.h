@@ -25,7 +25,7 @@ struct RideFindings {
     std::vector<analysis::Joint> joints;
 
     RideFindings() = default;
-    RideFindings(analysis::RideAnalysis found) : rides(std::move(found)) {}  // NOLINT: no joints
+    RideFindings(analysis::RideAnalysis found) : rides(std::move(found)) {}  // no joints
 };
 
 // The rides of `input` and their joints (analysis::analyseRidesWith, analysis::findJoints),
