@@ -31,25 +31,30 @@ const ImWchar fontGlyphRanges[] = {
 };
 
 ShellPanels applicationPanels() {
+    const SaveFileChooser chooseSaveFile = [](const std::string& suggestedName) {
+        return platform::chooseSaveFile("Сохранить график", suggestedName);
+    };
     ShellPanels panels;
     panels.drawDeviceTab = [] { drawDeviceTab(); };
-    panels.drawGraphPanel = [](std::size_t position) {
+    panels.drawGraphPanel = [chooseSaveFile](std::size_t position) {
         drawGraphPanel(
             position,
             [](const SeriesSet& set, const std::string& fileName, bool byHeight) {
                 exportReport(set, fileName, byHeight);
             },
-            [](const std::string& suggestedName) {
-                return platform::chooseSaveFile("Сохранить график", suggestedName);
-            });
+            chooseSaveFile);
     };
+    panels.drawCompareWindow = [chooseSaveFile] { drawCompareWindow(chooseSaveFile); };
     return panels;
 }
 
 void drawMainPanel(const ShellPanels& panels, DataSetList& dataSets,
                    const std::function<ImVec2()>& framebufferSize) {
+    // The panel fills the window and stays behind the windows over it (a spectrum, the
+    // comparison) when it is clicked, so that they are never lost behind it.
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_MenuBar;
+                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_MenuBar |
+                                   ImGuiWindowFlags_NoBringToFrontOnFocus;
     if (ImGui::Begin("Trelvo", nullptr, flags)) {
         ImGui::SetWindowPos(ImVec2(0, 0));
         const ImVec2 size = framebufferSize();
@@ -78,6 +83,9 @@ void drawMainPanel(const ShellPanels& panels, DataSetList& dataSets,
         ImGui::SetWindowSize(size);
     }
     ImGui::End();
+    if (panels.drawCompareWindow) {
+        panels.drawCompareWindow();
+    }
 }
 
 void servePlotCaptures(ImVec2 framebufferScale, int framebufferHeight) {

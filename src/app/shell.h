@@ -22,10 +22,11 @@ extern bool connectChecked;
 // letters U+0400..U+044F and the ellipsis; zero-terminated pairs of inclusive ranges.
 extern const ImWchar fontGlyphRanges[];
 
-// What the main panel draws inside the device tab.
+// What the main panel draws inside the device tab, and the windows drawn after it.
 struct ShellPanels {
     std::function<void()> drawDeviceTab;
     std::function<void(std::size_t)> drawGraphPanel;
+    std::function<void()> drawCompareWindow;  // the comparison of rides; none when empty
 };
 
 // The device tab and the graph panels of the running application, with the desktop's

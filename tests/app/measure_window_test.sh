@@ -13,6 +13,9 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/rec" "$work/run" "$work/home" "$artifacts"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+session_helpers=$(dirname "$(readlink -f "$0")")/window_session.sh
+# shellcheck source=window_session.sh
+source "$session_helpers"
 
 "$bin/trelvo-make-samples" --seed 7 --samples 4000 "$work/rec/RIDE.DAT"
 
@@ -48,14 +51,7 @@ import -window root -crop 1280x720+0+0 "$artifacts/measure-markers.png"
 
 # «Сохранить как PNG…», the sixth item: the save dialog offers RIDE-Акселерация.png here.
 menu 600 6
-save=$(timeout 30 xdotool search --sync --name '^Сохранить график$' | head -n 1)
-[ -n "$save" ] || fail "no save dialog"
-sleep 1
-xdotool windowfocus --sync "$save"
-xdotool key Return
-waitfor '! xdotool search --name "^Сохранить график$" >/dev/null' || fail "the save dialog stayed open"
-waitfor '[ -s "$work/run/RIDE-Акселерация.png" ]' || fail "no picture written"
-sleep 0.5
+save_through_dialog "$work/run/RIDE-Акселерация.png"
 import -window root -crop 1280x720+0+0 "$artifacts/measure-saved.png"
 
 close_window
@@ -63,7 +59,7 @@ SESSION
 chmod +x "$work/session.sh"
 
 XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" HOME="$work/home" XDG_DATA_HOME="$work/home" GSETTINGS_BACKEND=memory \
-  WINDOW_SESSION=$(dirname "$(readlink -f "$0")")/window_session.sh \
+  WINDOW_SESSION=$session_helpers \
   xvfb-run -a -s "-screen 0 1600x900x24" "$work/session.sh" "$bin" "$x11_close" "$work" "$artifacts" ||
   { cat "$work/err.txt" >&2 2>/dev/null || true; fail "the session failed"; }
 [ "$(cat "$work/code.txt")" = 0 ] || fail "exit code $(cat "$work/code.txt")"
@@ -75,13 +71,8 @@ size=$(identify -format '%wx%h' "$picture")
 width=${size%x*}
 height=${size#*x}
 [ "$width" -gt 1000 ] && [ "$height" -gt 250 ] && [ "$height" -lt 400 ] || fail "picture of $size"
-# Pixels of one colour (within a small tolerance) in the picture.
-count() {
-  convert "$picture" -fuzz 8% -fill black +opaque "$1" -fill white -opaque "$1" \
-    -format '%[fx:round(mean*w*h)]' info:
-}
 for colour in '#ff0000' '#00ff00' '#0000ff' '#00ffff' '#ff00ff' '#FFA600' '#CC8CFF'; do
-  n=$(count "$colour")
+  n=$(colour_pixels "$picture" "$colour")
   [ "$n" -ge 100 ] || fail "only $n pixels of $colour in the picture"
 done
 echo "measuring: markers drawn from the plot menu, picture saved through the dialog with every line colour"

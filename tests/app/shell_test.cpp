@@ -32,6 +32,7 @@ struct ShellFixture : ::testing::Test {
             panelCalls.push_back(i);
             indexSeen.push_back(dataSets[i].index);
         },
+        nullptr,
     };
     ImVec2 framebuffer{1024, 600};
 
@@ -89,6 +90,33 @@ TEST_F(ShellFixture, FillsTheFramebufferFromTheTopLeftCorner) {
     EXPECT_EQ(window->Size.x, 800.0f);
     EXPECT_EQ(window->Size.y, 500.0f);
     EXPECT_EQ(window->Flags & 1062, 1062);
+}
+
+TEST_F(ShellFixture, AWindowOverThePanelStaysInFrontWhenThePanelIsClicked) {
+    int drawn = 0;
+    panels.drawCompareWindow = [&] {
+        ++drawn;
+        ImGui::SetNextWindowPos(ImVec2(300, 100));
+        ImGui::SetNextWindowSize(ImVec2(300, 200));
+        ImGui::Begin("Over");
+        ImGui::End();
+    };
+    frame();
+    EXPECT_EQ(drawn, 1) << "once per frame, after the panel";
+    const auto frontmost = [] {
+        const ImVector<ImGuiWindow*>& windows = GImGui->Windows;  // back to front
+        for (int i = windows.Size - 1; i >= 0; --i) {
+            if (windows[i]->Active && windows[i]->ParentWindow == nullptr) return windows[i];
+        }
+        return static_cast<ImGuiWindow*>(nullptr);
+    };
+    ASSERT_NE(frontmost(), nullptr);
+    EXPECT_STREQ(frontmost()->Name, "Over");
+    const auto draw = [this] { drawMainPanel(panels, dataSets, [this] { return framebuffer; }); };
+    gui.click(ImVec2(100, 400), draw);
+    frame();
+    EXPECT_STREQ(GImGui->NavWindow->Name, "Trelvo") << "the panel has the focus";
+    EXPECT_STREQ(frontmost()->Name, "Over");
 }
 
 TEST_F(ShellFixture, DrawsTheDeviceTabThenEveryPanelStampedWithItsPosition) {

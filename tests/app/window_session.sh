@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for the sessions that drive the real window under Xvfb; sourced by them.
-# `fail` is the session's own; `pid` is the running program's process id.
+# `fail` is the session's own; `pid` is the running program's process id. A test script
+# sources it too, for colour_pixels.
 
 # How many pixels of a colour the window shows.
 pixels() {
@@ -33,6 +34,24 @@ close_window() {
   set +e
   wait "$pid"
   echo $? >"$work/code.txt"
+}
+# Saves a picture through the real save dialog, which the click before has opened, with the
+# name it offers, and waits for the dialog to close and the file $1 to be written.
+save_through_dialog() {
+  local save file=$1
+  save=$(timeout 30 xdotool search --sync --name '^Сохранить график$' | head -n 1)
+  [ -n "$save" ] || fail "no save dialog"
+  sleep 1
+  xdotool windowfocus --sync "$save"
+  xdotool key Return
+  waitfor '! xdotool search --name "^Сохранить график$" >/dev/null' || fail "the save dialog stayed open"
+  waitfor '[ -s "$file" ]' || fail "no picture written"
+  sleep 0.5
+}
+# How many pixels of the PNG file $1 have the colour $2, within a small tolerance.
+colour_pixels() {
+  convert "$1" -fuzz 8% -fill black +opaque "$2" -fill white -opaque "$2" \
+    -format '%[fx:round(mean*w*h)]' info:
 }
 # Clicks at (x, y) with button $3 (1, the left one, by default).
 click() { xdotool mousemove "$1" "$2" click "${3:-1}"; sleep 0.5; }

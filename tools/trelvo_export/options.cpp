@@ -58,7 +58,8 @@ std::string usage() {
            "] [--by-height] [--zero-axes] [-o OUT] FILE\n"
            "       trelvo-export --format rides [--jobs N] [--limits FILE] [-o OUT] "
            "FILE|FOLDER...\n"
-           "       trelvo-export --format joints [--jobs N] [-o OUT] FILE|FOLDER...";
+           "       trelvo-export --format joints [--jobs N] [-o OUT] FILE|FOLDER...\n"
+           "       trelvo-export --format compare [-o OUT] FILE:RIDE FILE:RIDE...";
 }
 
 ParsedArguments parseArguments(const std::vector<std::string_view>& args) {
@@ -115,7 +116,10 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& args) {
         parsed.error = "--by-height and --zero-axes go with --format json only";
     } else if (!haveInput) {
         parsed.error = "no input file given";
-    } else if (options.inputs.size() > 1 && !readsManyFiles(options.format)) {
+    } else if (options.format == "compare" && options.inputs.size() < 2) {
+        parsed.error = "--format compare needs two or more FILE:RIDE";
+    } else if (options.inputs.size() > 1 && !readsManyFiles(options.format) &&
+               options.format != "compare") {
         parsed.error =
             "more than one input file: '" + options.inputs[0] + "' and '" + options.inputs[1] + "'";
     } else if (!options.jobs.empty() && !readsManyFiles(options.format)) {

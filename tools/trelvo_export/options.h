@@ -12,7 +12,8 @@ struct Options {
     std::string format = "csv";       // one of the names of exportFormats()
     std::string output;               // empty: standard output
     std::string input;                // the first input
-    std::vector<std::string> inputs;  // every input: files, and folders for rides and joints
+    std::vector<std::string> inputs;  // every input: files, folders for rides and joints,
+                                      // FILE:RIDE to compare
     std::string jobs;                 // rides, joints: the number of files read at once
     std::string limits;               // rides: the requirements file the rides are judged by
     bool byHeight = false;            // json: positions are heights, as the graph panel's option
@@ -31,7 +32,8 @@ struct ParsedArguments {
 // and FILE in any order; "--format=NAME", "--output OUT" and "--output=OUT" are accepted too;
 // "--" ends the options). The format names are checked against exportFormats(); the two
 // view options go with the json format only. The rides and joints formats take any number
-// of files and folders and "--jobs N" (1 to 1024); rides also "--limits FILE".
+// of files and folders and "--jobs N" (1 to 1024); rides also "--limits FILE"; the compare
+// format takes two or more rides as FILE:RIDE.
 ParsedArguments parseArguments(const std::vector<std::string_view>& args);
 
 // Whether the format reads any number of files and folders, in parallel: rides and joints.

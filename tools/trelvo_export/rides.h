@@ -16,6 +16,10 @@
 
 namespace trelvo::exporter {
 
+// A CSV field: `text` as it is, or quoted with its quotes doubled when it holds a comma, a
+// quote or a line end.
+std::string csvField(std::string_view text);
+
 // The header line of the rides CSV, with its line end: "file", then the names of the table
 // of figures, then "verdict" and "failed" when the rides are judged.
 std::string ridesHeader(bool judged = false);

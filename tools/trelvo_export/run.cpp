@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "device/decode.h"
 #include "device/motion.h"
 #include "platform/atomic_file.h"
+#include "trelvo_export/compare.h"
 #include "trelvo_export/joints.h"
 #include "trelvo_export/many_files.h"
 #include "trelvo_export/options.h"
@@ -47,6 +49,9 @@ const char* helpText =
     "  --format joints    the guide-rail joints that the rides' sideways vibration shows, one\n"
     "                     CSV line per joint, of files and folders as for rides\n"
     "  --jobs N           rides, joints: read N files at once (default: one per core)\n"
+    "  --format compare   the ride quality figures of the rides FILE:RIDE (two or more;\n"
+    "                     the last ':' separates the ride's number) side by side, one CSV\n"
+    "                     row per figure, and their difference when there are two\n"
     "  --limits FILE      rides: judge every ride by the requirements file FILE (TOML):\n"
     "                     the columns verdict and failed, and a line per recording on\n"
     "                     standard error; exit status 1 when a ride does not pass\n"
@@ -55,6 +60,24 @@ const char* helpText =
     "  -o, --output OUT   write to OUT instead, replacing it only once it is complete\n"
     "  -h, --help         show this text\n"
     "      --version      show the version and licence\n";
+
+// Writes what `write` gives to standard output, or to OUT in one piece, so that a failed run
+// leaves no half-written file. False, with one line on `err`, when it could not be written.
+bool writeOutput(const Options& options, std::ostream& out, std::ostream& err,
+                 const std::function<bool(std::ostream&)>& write) {
+    if (options.output.empty()) {
+        write(out);
+        out.flush();
+        if (!out) {
+            err << "trelvo-export: standard output: write error\n";
+            return false;
+        }
+    } else if (std::string error; !platform::writeFileAtomically(options.output, write, error)) {
+        err << "trelvo-export: " << options.output << ": cannot write: " << error << '\n';
+        return false;
+    }
+    return true;
+}
 
 // The rides or the joints of every file and folder named, written to standard output or to
 // OUT.
@@ -91,18 +114,27 @@ int runManyFiles(const Options& options, std::ostream& out, std::ostream& err,
         allPassed = written.allPassed;
         return static_cast<bool>(to);
     };
-    if (options.output.empty()) {
-        write(out);
-        out.flush();
-        if (!out) {
-            err << "trelvo-export: standard output: write error\n";
-            return failure;
-        }
-    } else if (std::string error; !platform::writeFileAtomically(options.output, write, error)) {
-        err << "trelvo-export: " << options.output << ": cannot write: " << error << '\n';
+    if (!writeOutput(options, out, err, write)) {
         return failure;
     }
     return failed ? failure : allPassed ? 0 : ridesFailed;
+}
+
+// The rides of `options.inputs` (FILE:RIDE) side by side, written to standard output or to
+// OUT; nothing is written when any of them cannot be had.
+int runCompare(const Options& options, std::ostream& out, std::ostream& err,
+               std::int64_t memoryLimit) {
+    std::string error;
+    const std::vector<ComparedColumn> columns = comparedRides(options.inputs, error, memoryLimit);
+    if (!error.empty()) {
+        err << "trelvo-export: " << error << '\n';
+        return failure;
+    }
+    const bool written = writeOutput(options, out, err, [&](std::ostream& to) {
+        writeComparison(to, columns);
+        return static_cast<bool>(to);
+    });
+    return written ? 0 : failure;
 }
 
 }  // namespace
@@ -152,6 +184,9 @@ int runExport(const std::vector<std::string_view>& args, std::ostream& out, std:
     if (readsManyFiles(options.format)) {
         return runManyFiles(options, out, err, memoryLimit);
     }
+    if (options.format == "compare") {
+        return runCompare(options, out, err, memoryLimit);
+    }
     if (const std::string why = whyUnreadable(options.input, memoryLimit); !why.empty()) {
         err << "trelvo-export: " << options.input << ": " << why << '\n';
         return failure;
@@ -170,28 +205,11 @@ int runExport(const std::vector<std::string_view>& args, std::ostream& out, std:
     recording.byHeight = options.byHeight;
     recording.zeroAxes = options.zeroAxes;
     const ExportFormat& format = *findExportFormat(options.format);
-    if (options.output.empty()) {
-        format.write(out, recording);
-        out.flush();
-        if (!out) {
-            err << "trelvo-export: standard output: write error\n";
-            return failure;
-        }
-        return 0;
-    }
-    std::string error;
-    const bool written = platform::writeFileAtomically(
-        options.output,
-        [&](std::ostream& file) {
-            format.write(file, recording);
-            return static_cast<bool>(file);
-        },
-        error);
-    if (!written) {
-        err << "trelvo-export: " << options.output << ": cannot write: " << error << '\n';
-        return failure;
-    }
-    return 0;
+    const bool written = writeOutput(options, out, err, [&](std::ostream& to) {
+        format.write(to, recording);
+        return static_cast<bool>(to);
+    });
+    return written ? 0 : failure;
 }
 
 }  // namespace trelvo::exporter

@@ -16,7 +16,7 @@ namespace {
 
 constexpr ExportFormat formats[] = {
     {"csv", writeCsv},     {"summary", writeSummary}, {"json", writeReport},
-    {"rides", writeRides}, {"joints", writeJoints},
+    {"rides", writeRides}, {"joints", writeJoints},   {"compare", nullptr},
 };
 
 // Room for the longest shortest form of a float, such as "-1.17549435e-38".

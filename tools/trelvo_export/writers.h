@@ -11,7 +11,7 @@
 namespace trelvo::exporter {
 
 // One output format: its name on the command line and the writer that puts a loaded
-// recording on a stream.
+// recording on a stream; none for compare, which takes rides of several recordings.
 struct ExportFormat {
     std::string_view name;
     void (*write)(std::ostream& out, const DataSet& recording);

@@ -47,28 +47,28 @@ void selectTab(ChartsState& charts, std::size_t tab) {
     charts.selectPending = static_cast<int>(tab);
 }
 
-namespace {
-
 // ---- plot menu ------------------------------------------------------------------------------
 
-void drawPlotMenu(const ChartsFrame& f, const ChartLines& lines, int tab,
-                  const std::vector<int>& visible) {
+void drawPlotMenu(const PlotMenu& m) {
     double x = 0;
     if (plot::IsPlotMenuRequested(&x)) {
-        f.charts.menuX = x;
+        m.menuX = x;
         ImGui::OpenPopup("plot_menu");
     }
     if (!ImGui::BeginPopup("plot_menu")) {
         return;
     }
-    drawMarkerMenuItems(f.measure, f.charts.menuX);
+    drawMarkerMenuItems(m.measure, m.menuX);
     if (ImGui::MenuItem("Показать всё")) {
-        f.charts.fitPending[tab] = true;
+        m.fitPending = true;
     }
-    drawSpectrumMenuItem(f.spectrum, f.measure, f.dataSet, lines, visible);
-    drawPictureMenuItem(f.picture, f.dataSet, tab, lines.chart, f.chooseSaveFile);
+    drawSpectrumMenuItem(m.spectrum, m.measure, m.byHeight, m.source, m.plotTitle, m.yFormat,
+                         m.lines, m.visible);
+    drawPictureMenuItem(m.picture, m.source, m.plotTitle, m.tab, m.chooseSaveFile);
     ImGui::EndPopup();
 }
+
+namespace {
 
 // ---- charts ---------------------------------------------------------------------------------
 
@@ -87,8 +87,8 @@ void drawChart(const ChartsFrame& f, std::size_t t, plot::LinkedRange& link, boo
     if (t == kVibrationTab) {
         drawVibrationOptions(f.vibration);
     }
-    const ChartLines lines = linesOf(f, t);
-    const PlotTabSpec& chart = lines.chart;
+    const ChartLines source = linesOf(f, t);
+    const PlotTabSpec& chart = source.chart;
     const int index = static_cast<int>(t);
     const bool byHeight = f.dataSet.byHeight;
     plot::SetNextAxisLink(plot::Axis::X1, &link);
@@ -100,6 +100,7 @@ void drawChart(const ChartsFrame& f, std::size_t t, plot::LinkedRange& link, boo
         plot::SetNextAxisLimits(plot::Axis::X1, charts.range.min, charts.range.max);
     }
     capturePictureIfAsked(f.picture, index);
+    const std::vector<ShownLine> lines = shownLines(source.series, chart);
     std::vector<int> visible;
     if (!plot::BeginPlot(chart.plotTitle, ImVec2(-1, 0))) {
         return;
@@ -124,17 +125,29 @@ void drawChart(const ChartsFrame& f, std::size_t t, plot::LinkedRange& link, boo
         if (!plot::IsLineHidden(line.label)) {
             visible.push_back(static_cast<int>(i));
         }
-        plot::SetNextLineDataId(lines.dataId(line));
+        plot::SetNextLineDataId(source.dataId(line));
         plot::SetNextLineUnit(line.unit);
-        drawSeries(lines.seriesOf(line), line.label, toImVec4(line.colour));
+        drawSeries(source.seriesOf(line), line.label, toImVec4(line.colour));
     }
     plot::EndPlot();
     if (shared) {
         charts.xRange = f.sharedTime;
     }
-    drawPlotMenu(f, lines, index, visible);
+    drawPlotMenu({.measure = f.measure,
+                  .spectrum = f.spectrum,
+                  .picture = f.picture,
+                  .menuX = charts.menuX,
+                  .fitPending = charts.fitPending[t],
+                  .byHeight = byHeight,
+                  .source = f.dataSet.fileName,
+                  .plotTitle = chart.plotTitle,
+                  .yFormat = chart.yFormat,
+                  .tab = index,
+                  .lines = lines,
+                  .visible = visible,
+                  .chooseSaveFile = f.chooseSaveFile});
     drawPictureOutcome(f.picture);
-    drawFigures(f.measure, lines, index, visible, byHeight);
+    drawFigures(f.measure, lines, visible, source.build, index, byHeight ? "м" : "мс");
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "datasets/dataset.h"
 #include "series/plot_series.h"
@@ -57,6 +60,29 @@ void selectTab(ChartsState& charts, std::size_t tab);
 // The lines of the tab «Вибрация», as recorded or through the ISO filter; asked for only in a
 // frame that shows the tab.
 using VibrationLines = std::function<ChartLines(bool isoFilter)>;
+
+// What a plot's menu works on: the markers, fitting the plot, the spectrum of its lines and a
+// picture of it.
+struct PlotMenu {
+    MeasureState& measure;
+    SpectrumState& spectrum;
+    PictureState& picture;
+    double& menuX;     // where the menu was asked for, along x
+    bool& fitPending;  // set by «Показать всё»: the plot fits its lines when next shown
+    bool byHeight;     // the x axis is height: no spectrum
+    const std::string& source;  // what the plot shows: a recording's file name, or the like
+    const char* plotTitle;
+    const char* yFormat;
+    int tab;
+    std::span<const ShownLine> lines;
+    const std::vector<int>& visible;  // the visible lines, by their index in `lines`
+    const SaveFileChooser& chooseSaveFile;
+};
+
+// After the plot has ended: opens its menu on a right click and draws it while open:
+// «Маркер A», «Маркер B», «Убрать маркеры», «Показать всё», «Спектр между маркерами» and
+// «Сохранить как PNG…».
+void drawPlotMenu(const PlotMenu& menu);
 
 // What one frame of a panel's charts is drawn from, and the states of the features drawn in
 // and under the plots.

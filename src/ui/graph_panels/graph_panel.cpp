@@ -4,8 +4,9 @@
 //
 //   header       the recording's name, samples and duration (recording_header)
 //   options      "Привести все Оси к нулю" and the axis, the report and close buttons
-//   ride section the rides found in the recording (ride_section); a vibration figure or a
-//                joint clicked there is shown in the tab «Вибрация» (vibration_places)
+//   ride section the rides found in the recording (ride_section), ticked for comparison
+//                (compare_window); a vibration figure or a joint clicked there is shown in
+//                the tab «Вибрация» (vibration_places)
 //   charts       the tab bar of plots, with markers, figures and the plot menu (chart_tabs);
 //                the fifth, «Вибрация», has its lines and option of its own (vibration_tab)
 //   spectrum     the window of the spectra between the markers (spectrum_window)
@@ -20,6 +21,7 @@
 #include "series/plot_tabs.h"
 #include "series/vibration_series.h"
 #include "ui/graph_panels/chart_tabs.h"
+#include "ui/graph_panels/compare_window.h"
 #include "ui/graph_panels/panel_state.h"
 #include "ui/graph_panels/recording_header.h"
 #include "ui/graph_panels/ride_section.h"
@@ -79,7 +81,8 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
         return;
     }
     const RideTable* rides = cache.ridesFor(list, position);
-    if (const auto ride = drawRideSection(state.rides, rides, dataSet.byHeight)) {
+    const RideTicks ticks{cache.comparison(), cache.recordingAt(position), dataSet};
+    if (const auto ride = drawRideSection(state.rides, rides, dataSet.byHeight, &ticks)) {
         showRange(state.charts, *ride);
     }
     if (const std::optional<FigurePlace> place = std::exchange(state.rides.placeAsked, {})) {
@@ -118,6 +121,10 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
 void drawGraphPanel(std::size_t position, const ReportExporter& exportReport,
                     const SaveFileChooser& chooseSaveFile) {
     drawGraphPanel(openDataSets(), position, processCache(), exportReport, chooseSaveFile);
+}
+
+void drawCompareWindow(const SaveFileChooser& chooseSaveFile) {
+    drawCompareWindow(processCache().comparison(), chooseSaveFile);
 }
 
 void waitForRideTables() { processCache().waitForRides(); }

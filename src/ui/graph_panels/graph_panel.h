@@ -31,6 +31,9 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
 void drawGraphPanel(std::size_t position, const ReportExporter& exportReport,
                     const SaveFileChooser& chooseSaveFile);
 
+// The window of the rides compared in the process-wide panels; once per frame, after them.
+void drawCompareWindow(const SaveFileChooser& chooseSaveFile);
+
 // Waits until the ride tables that the process-wide panels started are made.
 void waitForRideTables();
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "ui/graph_panels/draw_series.h"
 #include "ui/plot/axis.h"
 #include "ui/plot/plot.h"
 
@@ -28,22 +29,22 @@ analysis::PointRun runOf(const PlotSeries& series) {
 }
 
 // The figures of the visible lines of `tab` between the markers, computed again only when
-// the series, the markers or the visible lines have changed since they were last computed.
-void updateFigures(MeasureState& state, const ChartLines& lines, int tab,
-                   const std::vector<int>& visible) {
-    if (state.figuresBuild == lines.build && state.figuresTab == tab &&
+// the lines, the markers or the visible lines have changed since they were last computed.
+void updateFigures(MeasureState& state, std::span<const ShownLine> lines, std::uint64_t build,
+                   int tab, const std::vector<int>& visible) {
+    if (state.figuresBuild == build && state.figuresTab == tab &&
         state.figuresMarkers[0] == state.markers[0] &&
         state.figuresMarkers[1] == state.markers[1] && state.figuresLines == visible) {
         return;
     }
     state.figures.clear();
     for (const int i : visible) {
-        const PlotLineSpec& line = lines.chart.lines[static_cast<std::size_t>(i)];
-        state.figures.push_back({line.label, line.unit,
-                                 analysis::rangeStats(runOf(lines.seriesOf(line)), state.markers[0],
-                                                      state.markers[1])});
+        const ShownLine& line = lines[static_cast<std::size_t>(i)];
+        state.figures.push_back(
+            {line.label, line.unit,
+             analysis::rangeStats(line.points, state.markers[0], state.markers[1])});
     }
-    state.figuresBuild = lines.build;
+    state.figuresBuild = build;
     state.figuresTab = tab;
     state.figuresMarkers[0] = state.markers[0];
     state.figuresMarkers[1] = state.markers[1];
@@ -54,9 +55,9 @@ void updateFigures(MeasureState& state, const ChartLines& lines, int tab,
 // A figure as the table shows it: "-" for none.
 std::string figure(double value) { return std::isfinite(value) ? plot::formatNumber(value) : "-"; }
 
-void drawFiguresTable(const MeasureState& state, bool byHeight) {
+void drawFiguresTable(const MeasureState& state, const char* xUnit) {
     const double span = state.markers[1] - state.markers[0];
-    ImGui::Text("От A до B: %s %s", figure(span).c_str(), byHeight ? "м" : "мс");
+    ImGui::Text("От A до B: %s %s", figure(span).c_str(), xUnit);
     const ImGuiTableFlags flags =
         ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit;
     if (!ImGui::BeginTable("figures", 10, flags)) {
@@ -85,6 +86,16 @@ void drawFiguresTable(const MeasureState& state, bool byHeight) {
 
 }  // namespace
 
+std::vector<ShownLine> shownLines(std::span<const PlotSeries> set, const PlotTabSpec& chart) {
+    std::vector<ShownLine> lines;
+    lines.reserve(chart.lines.size());
+    for (const PlotLineSpec& line : chart.lines) {
+        lines.push_back({line.label, line.unit, toImVec4(line.colour),
+                         runOf(set[static_cast<std::size_t>(line.series)])});
+    }
+    return lines;
+}
+
 bool bothMarkers(const MeasureState& state) {
     return std::isfinite(state.markers[0]) && std::isfinite(state.markers[1]);
 }
@@ -112,13 +123,13 @@ void drawMarkerMenuItems(MeasureState& state, double x) {
     }
 }
 
-void drawFigures(MeasureState& state, const ChartLines& lines, int tab,
-                 const std::vector<int>& visible, bool byHeight) {
+void drawFigures(MeasureState& state, std::span<const ShownLine> lines,
+                 const std::vector<int>& visible, std::uint64_t build, int tab, const char* xUnit) {
     if (!bothMarkers(state)) {
         return;
     }
-    updateFigures(state, lines, tab, visible);
-    drawFiguresTable(state, byHeight);
+    updateFigures(state, lines, build, tab, visible);
+    drawFiguresTable(state, xUnit);
 }
 
 }  // namespace trelvo

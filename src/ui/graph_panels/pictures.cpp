@@ -9,24 +9,18 @@
 
 namespace trelvo {
 
-namespace {
-
-// The name offered for a picture of `tab`: the recording's name without its extension and
-// the plot's title, in the working folder.
-std::string pictureName(const DataSet& dataSet, const PlotTabSpec& tab) {
-    std::string name = dataSet.fileName;
+std::string pictureName(const std::string& source, const char* plotTitle) {
+    std::string name = source;
     if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) {
         name.resize(dot);
     }
-    return name + "-" + tab.plotTitle + ".png";
+    return name + "-" + plotTitle + ".png";
 }
 
-}  // namespace
-
-void drawPictureMenuItem(PictureState& state, const DataSet& dataSet, int tab,
-                         const PlotTabSpec& chart, const SaveFileChooser& chooseSaveFile) {
+void drawPictureMenuItem(PictureState& state, const std::string& source, const char* plotTitle,
+                         int tab, const SaveFileChooser& chooseSaveFile) {
     if (ImGui::MenuItem("Сохранить как PNG…", nullptr, false, chooseSaveFile != nullptr)) {
-        const std::string path = chooseSaveFile(pictureName(dataSet, chart));
+        const std::string path = chooseSaveFile(pictureName(source, plotTitle));
         if (!path.empty()) {
             // Taken in the next frame, when the menu has gone.
             state.captureTab = tab;

@@ -5,9 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "datasets/dataset.h"
-#include "series/plot_tabs.h"
-
 namespace trelvo {
 
 // Asks the user where to save a picture, suggesting `suggestedName` in the working folder;
@@ -25,11 +22,16 @@ struct PictureState {
     std::shared_ptr<Result> result = std::make_shared<Result>();
 };
 
-// The plot menu's item «Сохранить как PNG…» of `chart`, the chart of tab `tab`: asks
-// `chooseSaveFile` for the file (without it, the item is disabled) and has the plot taken in
-// the next frame.
-void drawPictureMenuItem(PictureState& state, const DataSet& dataSet, int tab,
-                         const PlotTabSpec& chart, const SaveFileChooser& chooseSaveFile);
+// The name offered for a picture of the plot titled `plotTitle` that shows `source` (a
+// recording's file name, or what else the plot shows): the source without its extension
+// and the plot's title, "LIFT0001-Акселерация.png".
+std::string pictureName(const std::string& source, const char* plotTitle);
+
+// The plot menu's item «Сохранить как PNG…» of chart `tab`, titled `plotTitle`, showing
+// `source`: asks `chooseSaveFile` for the file, offering pictureName (without a chooser the
+// item is disabled), and has the plot taken in the next frame.
+void drawPictureMenuItem(PictureState& state, const std::string& source, const char* plotTitle,
+                         int tab, const SaveFileChooser& chooseSaveFile);
 
 // Before the plot of chart `tab` is begun: has it taken when a picture of it is waiting.
 void capturePictureIfAsked(PictureState& state, int tab);

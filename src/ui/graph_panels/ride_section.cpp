@@ -18,6 +18,7 @@
 
 #include "analysis/joints.h"
 #include "analysis/ride_table.h"
+#include "ui/graph_panels/compare_window.h"
 #include "ui/plot/plot.h"
 
 namespace trelvo {
@@ -34,12 +35,17 @@ constexpr int kRideRowsShown = 8;
 // ---- columns --------------------------------------------------------------------------------
 // One per figure of analysis::rideColumns(), the ride's number first and frozen. A column of
 // the panel's own goes before or after them in setupColumns and drawRow alike; drawCell is
-// where a cell takes a colour or answers a click.
+// where a cell takes a colour or answers a click. «Ср.», the comparison's check boxes, leads.
 
-int columnCount() { return static_cast<int>(analysis::rideColumns().size()); }
+int columnCount(const RideTicks* ticks) {
+    return static_cast<int>(analysis::rideColumns().size()) + (ticks != nullptr ? 1 : 0);
+}
 
-void setupColumns() {
-    ImGui::TableSetupScrollFreeze(1, 1);
+void setupColumns(const RideTicks* ticks) {
+    ImGui::TableSetupScrollFreeze(ticks != nullptr ? 2 : 1, 1);
+    if (ticks != nullptr) {
+        ImGui::TableSetupColumn("Ср.");
+    }
     for (const analysis::RideColumn& column : analysis::rideColumns()) {
         ImGui::TableSetupColumn(column.header);
     }
@@ -100,13 +106,17 @@ plot::Range windowOf(const RideTable& rides, int r, bool byHeight) {
     return {from, to};
 }
 
-// One ride's row: its number, which chooses the ride when clicked, then its figures. A click
-// on a vibration figure chooses the ride and asks for the figure's place.
+// One ride's row: its check box for the comparison, its number, which chooses the ride when
+// clicked, then its figures. A click on a vibration figure chooses the ride and asks for the
+// figure's place.
 void drawRow(RideSectionState& state, const RideTable& rides, int row, bool byHeight,
-             std::optional<plot::Range>& chosen) {
+             const RideTicks* ticks, std::optional<plot::Range>& chosen) {
     ImGui::TableNextRow();
-    ImGui::TableNextColumn();
     ImGui::PushID(row);
+    if (ticks != nullptr && ImGui::TableNextColumn()) {
+        drawRideTick(*ticks, rides.analysis.rides[static_cast<std::size_t>(row)]);
+    }
+    ImGui::TableNextColumn();
     const float numberLeft = ImGui::GetCursorScreenPos().x;
     const float numberRight = numberLeft + ImGui::GetContentRegionAvail().x;
     RowClick click;
@@ -178,7 +188,7 @@ void setupRideBands(const RideTable& rides, const RideSectionState& state) {
 }
 
 std::optional<plot::Range> drawRideSection(RideSectionState& state, const RideTable* rides,
-                                           bool byHeight) {
+                                           bool byHeight, const RideTicks* ticks) {
     if (!ImGui::CollapsingHeader("Качество поездок")) {
         return std::nullopt;
     }
@@ -198,16 +208,16 @@ std::optional<plot::Range> drawRideSection(RideSectionState& state, const RideTa
     const ImGuiTableFlags flags = ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY |
                                   ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg |
                                   ImGuiTableFlags_SizingFixedFit;
-    if (!ImGui::BeginTable("rides", columnCount(), flags, ImVec2(0, height))) {
+    if (!ImGui::BeginTable("rides", columnCount(ticks), flags, ImVec2(0, height))) {
         return std::nullopt;
     }
-    setupColumns();
+    setupColumns(ticks);
     std::optional<plot::Range> chosen;
     ImGuiListClipper clipper;
     clipper.Begin(rows);
     while (clipper.Step()) {
         for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r) {
-            drawRow(state, *rides, r, byHeight, chosen);
+            drawRow(state, *rides, r, byHeight, ticks, chosen);
         }
     }
     ImGui::EndTable();

@@ -9,6 +9,8 @@
 
 namespace trelvo {
 
+struct RideTicks;  // ui/graph_panels/compare_window.h
+
 // What the ride section keeps: the row clicked last; and, from the frame of a click until the
 // panel takes it, the place of a vibration figure or the height of a guide-rail joint to show.
 struct RideSectionState {
@@ -22,11 +24,11 @@ struct RideSectionState {
 void setupRideBands(const RideTable& rides, const RideSectionState& state);
 
 // The section «Качество поездок»: closed at first; «Расчёт…» while `rides` is null (being
-// made), then the count line, the table with one row per ride and the line of the guide-rail
-// joints. Returns, in the frame in which a row is clicked, its ride's window along the x axis,
-// for the plots to show. A click on a cell of a peak-to-peak figure asks for its place, one
-// on a joint for its height (`state`).
+// made), then the count line, the table with one row per ride, led by the «Ср.» column of
+// `ticks` when given, and the line of the guide-rail joints. Returns, in the frame in which a
+// row is clicked, its ride's window along the x axis, for the plots to show. A click on a cell
+// of a peak-to-peak figure asks for its place, one on a joint for its height (`state`).
 std::optional<plot::Range> drawRideSection(RideSectionState& state, const RideTable* rides,
-                                           bool byHeight);
+                                           bool byHeight, const RideTicks* ticks = nullptr);
 
 }  // namespace trelvo

@@ -56,6 +56,7 @@ struct SeriesCache::Vibration {
 // A panel's state, its vibration lines and its ride table, made for the samples at
 // `ridesSamples` (their storage and count).
 struct SeriesCache::Panel {
+    RecordingId id = 0;
     PanelState state;
     Vibration vibration;
     std::shared_ptr<RideJob> rides;
@@ -102,8 +103,11 @@ void SeriesCache::erase(std::size_t position) {
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
     }
     if (position < panels_.size()) {
-        if (panels_[position] && panels_[position]->rides) {
-            RideJobs::abandon(*panels_[position]->rides);
+        if (panels_[position]) {
+            comparison_.rides.removeRecording(panels_[position]->id);
+            if (panels_[position]->rides) {
+                RideJobs::abandon(*panels_[position]->rides);
+            }
         }
         panels_.erase(panels_.begin() + static_cast<std::ptrdiff_t>(position));
     }
@@ -138,8 +142,14 @@ PanelState& SeriesCache::panelFor(std::size_t position) {
     }
     if (!panels_[position]) {
         panels_[position] = std::make_unique<Panel>();
+        panels_[position]->id = ++recordings_;
     }
     return panels_[position]->state;
+}
+
+RecordingId SeriesCache::recordingAt(std::size_t position) {
+    panelFor(position);
+    return panels_[position]->id;
 }
 
 const RideTable* SeriesCache::ridesFor(const DataSetList& list, std::size_t position) {

@@ -8,8 +8,10 @@
 
 #include "analysis/rides.h"
 #include "datasets/dataset.h"
+#include "series/compared_rides.h"
 #include "series/plot_series.h"
 #include "series/vibration_series.h"
+#include "ui/graph_panels/compare_window.h"
 #include "ui/graph_panels/panel_state.h"
 #include "ui/graph_panels/ride_jobs.h"
 #include "ui/plot/plot.h"
@@ -18,7 +20,8 @@ namespace trelvo {
 
 // Keeps each open recording's SeriesSet between frames, so that a frame only rebuilds the
 // series of a recording whose samples or options changed, and the panel's own state. One
-// entry per position of the list, closed together with its recording.
+// entry per position of the list, closed together with its recording. It also keeps what
+// the panels share: the time range, and the rides compared.
 class SeriesCache {
 public:
     explicit SeriesCache(RideAnalyser analyse = findRidesAndJoints);
@@ -33,7 +36,7 @@ public:
     // given to other series: what the plots need to reuse their work from the last frame.
     std::uint64_t buildOf(std::size_t position) const;
     // The recording at `position` was closed: later entries move down one position, and its
-    // ride table, when it is still to be made, is left.
+    // ride table, when it is still to be made, is left, and its rides leave the comparison.
     void erase(std::size_t position);
 
     // The lines of the tab «Вибрация» of the recording at `position`, as recorded or through
@@ -47,6 +50,9 @@ public:
 
     // The panel state of the recording at `position`.
     PanelState& panelFor(std::size_t position);
+    // The identity of the recording at `position`, which it keeps while it is open, however
+    // the recordings before it close.
+    RecordingId recordingAt(std::size_t position);
     // The ride table of the recording at `position`, or null while it is being made. The
     // first call for a recording starts making it on the ride workers (RideJobs), from a copy
     // of the samples, so that closing the recording meanwhile is safe; its table is then
@@ -61,6 +67,9 @@ public:
     // The x range that the recordings shown by time share while sharedTimeAxisChecked.
     plot::LinkedRange& sharedTimeRange() { return sharedTimeRange_; }
 
+    // The rides ticked for comparison in the ride tables, and their window.
+    Comparison& comparison() { return comparison_; }
+
 private:
     struct Entry;
     struct Vibration;
@@ -68,7 +77,9 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<std::unique_ptr<Panel>> panels_;
     plot::LinkedRange sharedTimeRange_;
-    RideJobs rideJobs_;  // last: its workers end before the panels go
+    Comparison comparison_;
+    RecordingId recordings_ = 0;  // the identities given so far
+    RideJobs rideJobs_;           // last: its workers end before the panels go
 };
 
 }  // namespace trelvo

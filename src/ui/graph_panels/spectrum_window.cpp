@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "analysis/filters.h"
-#include "ui/graph_panels/draw_series.h"
 #include "ui/plot/axis.h"
 #include "ui/plot/plot.h"
 
@@ -15,41 +14,41 @@ namespace trelvo {
 
 namespace {
 
-// The spectra of the visible lines of the chart from marker to marker, in time order.
-void computeSpectra(SpectrumState& state, const double (&markers)[2], const DataSet& dataSet,
-                    const ChartLines& chartLines, const std::vector<int>& visible) {
+// The spectra of the visible lines from marker to marker, in time order.
+void computeSpectra(SpectrumState& state, const double (&markers)[2], const std::string& source,
+                    const char* plotTitle, const char* format, std::span<const ShownLine> lines,
+                    const std::vector<int>& visible) {
     static std::uint64_t builds = 0;
-    const PlotTabSpec& chart = chartLines.chart;
     const double low = std::fmin(markers[0], markers[1]);
     const double high = std::fmax(markers[0], markers[1]);
     state.lines.clear();
     std::vector<float> values;
     for (const int i : visible) {
-        const PlotLineSpec& line = chart.lines[static_cast<std::size_t>(i)];
-        const PlotSeries& series = chartLines.seriesOf(line);
+        const ShownLine& line = lines[static_cast<std::size_t>(i)];
         values.clear();
-        for (int k = 0; k < series.size(); ++k) {
-            const SeriesPoint& p = series.inTimeOrder(k);
-            if (p.position >= low && p.position <= high) {
-                values.push_back(p.value);
+        for (int k = 0; k < line.points.count; ++k) {
+            const float position = line.points.position(k);
+            if (position >= low && position <= high) {
+                values.push_back(line.points.value(k));
             }
         }
-        state.lines.push_back({line.label, line.unit, toImVec4(line.colour),
+        state.lines.push_back({line.label, line.unit, line.colour,
                                analysis::amplitudeSpectrum(values, analysis::samplePeriod)});
     }
     state.open = true;
-    state.title = "Спектр - " + dataSet.fileName + " - " + chart.plotTitle;
-    state.format = chart.yFormat;
+    state.title = "Спектр - " + source + " - " + plotTitle;
+    state.format = format;
     state.build = ++builds;
 }
 
 }  // namespace
 
-void drawSpectrumMenuItem(SpectrumState& state, const MeasureState& measure, const DataSet& dataSet,
-                          const ChartLines& lines, const std::vector<int>& visible) {
+void drawSpectrumMenuItem(SpectrumState& state, const MeasureState& measure, bool byHeight,
+                          const std::string& source, const char* plotTitle, const char* format,
+                          std::span<const ShownLine> lines, const std::vector<int>& visible) {
     if (ImGui::MenuItem("Спектр между маркерами", nullptr, false,
-                        !dataSet.byHeight && bothMarkers(measure))) {
-        computeSpectra(state, measure.markers, dataSet, lines, visible);
+                        !byHeight && bothMarkers(measure))) {
+        computeSpectra(state, measure.markers, source, plotTitle, format, lines, visible);
     }
 }
 

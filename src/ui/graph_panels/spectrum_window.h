@@ -4,12 +4,11 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "analysis/spectrum.h"
-#include "datasets/dataset.h"
-#include "ui/graph_panels/chart_lines.h"
 #include "ui/graph_panels/measuring.h"
 
 namespace trelvo {
@@ -34,10 +33,11 @@ struct SpectrumState {
 };
 
 // The plot menu's item «Спектр между маркерами», enabled by time with both markers set: it
-// opens the window with the spectra of the `visible` lines (by their index in the chart) of
-// `lines` between them, in the unit of those lines.
-void drawSpectrumMenuItem(SpectrumState& state, const MeasureState& measure, const DataSet& dataSet,
-                          const ChartLines& lines, const std::vector<int>& visible);
+// opens the window «Спектр - `source` - `plotTitle`» with the spectra of the `visible` lines
+// (by their index in `lines`) between them, its value axis in `format`.
+void drawSpectrumMenuItem(SpectrumState& state, const MeasureState& measure, bool byHeight,
+                          const std::string& source, const char* plotTitle, const char* format,
+                          std::span<const ShownLine> lines, const std::vector<int>& visible);
 
 // The spectrum window, while it is open: the check box «Логарифмическая шкала», a plot of the
 // spectra (amplitudes on a logarithmic axis while it is ticked) and each line's peak.

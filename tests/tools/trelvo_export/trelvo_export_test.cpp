@@ -779,4 +779,108 @@ TEST_F(TrelvoExport, TheExampleRequirementsFileJudgesTheSampleRecordings) {
     EXPECT_EQ(judged.err.rfind(lift + ": ", 0), 0u) << judged.err;
 }
 
+// --- The compare format ---
+
+// The figure columns of the rides CSV after `ride`, from start_ms on.
+const std::vector<std::string> comparedNames = [] {
+    std::vector<std::string> names = split(ridesHeader, ',');
+    names.erase(names.begin(), names.begin() + 2);
+    return names;
+}();
+
+// The cells of ride `ride` in the rides CSV of `file`, from start_ms on.
+std::vector<std::string> rideCells(const std::string& csv, int ride) {
+    std::vector<std::string> cells =
+        split(split(csv, '\n').at(static_cast<std::size_t>(ride)) + ",", ',');
+    cells.erase(cells.begin(), cells.begin() + 2);
+    return cells;
+}
+
+TEST_F(TrelvoExport, CompareSetsRidesSideBySideAsTheRidesCsvWritesThem) {
+    std::string error;
+    const std::string a = (dir_ / "a.DAT").string();
+    const std::string b = (dir_ / "lift:2024.DAT").string();  // the last ':' ends the path
+    ASSERT_TRUE(trelvo::samples::writeRecording(a, 1, 0, error)) << error;
+    ASSERT_TRUE(trelvo::samples::writeRecording(b, 2, 0, error)) << error;
+    const Outcome compared = run({"--format", "compare", a + ":1", b + ":2"});
+    ASSERT_EQ(compared.status, 0) << compared.err;
+    EXPECT_EQ(compared.err, "");
+    const std::vector<std::string> lines = split(compared.out, '\n');
+    ASSERT_EQ(lines.size(), comparedNames.size() + 1);
+    EXPECT_EQ(lines[0], "figure," + a + "#1," + b + "#2,difference");
+    const std::vector<std::string> first = rideCells(run({"--format", "rides", a}).out, 1);
+    const std::vector<std::string> second = rideCells(run({"--format", "rides", b}).out, 2);
+    ASSERT_EQ(first.size(), comparedNames.size());
+    for (std::size_t row = 0; row < comparedNames.size(); ++row) {
+        SCOPED_TRACE(lines[row + 1]);
+        const std::vector<std::string> cells = split(lines[row + 1] + ",", ',');
+        ASSERT_EQ(cells.size(), 4u);
+        EXPECT_EQ(cells[0], comparedNames[row]);
+        EXPECT_EQ(cells[1], first[row]);
+        EXPECT_EQ(cells[2], second[row]);
+        if (cells[0] == "direction") {
+            EXPECT_EQ(cells[1] + cells[2] + cells[3], "updown") << "no difference of words";
+            continue;
+        }
+        // Second − first, to the digits that the cells have or better.
+        const double difference = parsed<double>(cells[2]) - parsed<double>(cells[1]);
+        EXPECT_NEAR(parsed<double>(cells[3]), difference,
+                    1e-5 * std::max({1.0, std::fabs(parsed<double>(cells[1])),
+                                     std::fabs(parsed<double>(cells[2]))}));
+    }
+
+    // Three rides, one file twice: no difference; and to a file.
+    const std::string target = (dir_ / "compare.csv").string();
+    const Outcome three = run({"--format=compare", "-o", target, a + ":2", b + ":1", a + ":1"});
+    ASSERT_EQ(three.status, 0) << three.err;
+    EXPECT_EQ(three.out, "");
+    const std::vector<std::string> written = split(readFile(target), '\n');
+    ASSERT_EQ(written.size(), comparedNames.size() + 1);
+    EXPECT_EQ(written[0], "figure," + a + "#2," + b + "#1," + a + "#1");
+    EXPECT_EQ(split(written[1], ',')[3], first[0]);
+}
+
+TEST_F(TrelvoExport, CompareRefusesARideItCannotHaveWithOneLineNamingIt) {
+    std::string error;
+    const std::string lift = (dir_ / "lift.DAT").string();  // two rides
+    ASSERT_TRUE(trelvo::samples::writeRecording(lift, 1, 0, error)) << error;
+    const std::string missing = (dir_ / "missing.DAT").string();
+    struct Case {
+        std::string argument;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {missing + ":1", missing + ": cannot open: No such file or directory"},
+        {dir_.string() + ":1", dir_.string() + ": cannot open: it is a folder"},
+        {lift, lift + ": no ride number: give FILE:RIDE"},
+        {lift + ":", lift + ":: no ride number: give FILE:RIDE"},
+        {lift + ":0", lift + ":0: the ride number '0' is not a positive whole number"},
+        {lift + ":-1", lift + ":-1: the ride number '-1' is not a positive whole number"},
+        {lift + ":+1", lift + ":+1: the ride number '+1' is not a positive whole number"},
+        {lift + ":1.5", lift + ":1.5: the ride number '1.5' is not a positive whole number"},
+        {lift + ":99999999999", lift + ":99999999999: the ride number '99999999999' is not a "
+                                       "positive whole number"},
+        {lift + ":3", lift + ":3: the recording has no ride 3 (it has 2)"},
+        {":1", ":1: no file before the ride number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        // The faulty ride second: what comes before it is read, yet nothing is written.
+        const Outcome refused = run({"--format", "compare", lift + ":1", c.argument});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, "trelvo-export: " + c.reason + "\n");
+    }
+    // The first argument that stands in the way is the one named.
+    EXPECT_EQ(run({"--format", "compare", lift + ":7", missing + ":1"}).err,
+              "trelvo-export: " + lift + ":7: the recording has no ride 7 (it has 2)\n");
+    // One ride is nothing to compare: a usage error.
+    const Outcome alone = run({"--format", "compare", lift + ":1"});
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_EQ(alone.out, "");
+    EXPECT_NE(alone.err.find("--format compare needs two or more FILE:RIDE\nusage:"),
+              std::string::npos)
+        << alone.err;
+}
+
 }  // namespace

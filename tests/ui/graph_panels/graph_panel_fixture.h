@@ -16,6 +16,7 @@
 #include "support/drawn_text.h"
 #include "support/gui_harness.h"
 #include "support/recording.h"
+#include "ui/graph_panels/compare_window.h"
 #include "ui/graph_panels/graph_panel.h"
 #include "ui/plot/axis.h"
 #include "ui/plot/plot_internal.h"
@@ -63,12 +64,14 @@ struct GraphPanel : ::testing::Test {
         gui->frame([this] { draw(); });
     }
 
-    // One frame's drawing: every panel in a full-display window.
+    // One frame's drawing: every panel in a full-display window, then the comparison's.
     void draw() {
         drawn.clear();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
-        ImGui::Begin("Test", nullptr, ImGuiWindowFlags_NoSavedSettings);
+        // Behind the windows over it when clicked, as the main panel is.
+        ImGui::Begin("Test", nullptr,
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
         for (std::size_t i = 0; i < list.size(); ++i) {
             list[i].index = static_cast<int>(i);
             drawn.push_back(i);
@@ -80,6 +83,7 @@ struct GraphPanel : ::testing::Test {
                 chooser);
         }
         ImGui::End();
+        drawCompareWindow(cache.comparison(), chooser);
     }
 
     void press(int index, const char* label) {

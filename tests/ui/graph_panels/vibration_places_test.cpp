@@ -2,6 +2,7 @@
 // From a figure to its place: a vibration figure of the ride table or a guide-rail joint,
 // clicked, shows where it happens in the tab «Вибрация».
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "analysis/joints.h"
@@ -54,12 +55,23 @@ struct VibrationPlaces : ChartPanel {
         frame();
         frame();  // a new table measures its columns in its first frame
     }
+    // The column of the ride table headed `header`; columns of the panel's own (the
+    // comparison's check boxes) may lead the figures.
+    static const ImGuiTableColumn& columnNamed(const ImGuiTable& table, const char* header) {
+        int n = 0;
+        while (n + 1 < table.ColumnsCount &&
+               std::strcmp(ImGui::TableGetColumnName(&table, n), header) != 0) {
+            ++n;
+        }
+        EXPECT_STREQ(ImGui::TableGetColumnName(&table, n), header);
+        return table.Columns[n];
+    }
     // Clicks the cell of ride `row` in column `column` of the ride table of recording 0, as
-    // the mouse does: the row's number in the first column tells its height.
+    // the mouse does: the row's number in its column tells its height.
     void clickCell(int row, std::size_t column) {
         const ImGuiTable* table = ImGui::TableFindByID(itemId("Test", {0, "rides"}));
         ASSERT_NE(table, nullptr);
-        const ImGuiTableColumn& first = table->Columns[0];
+        const ImGuiTableColumn& first = columnNamed(*table, analysis::rideColumns()[0].header);
         const Drawn drawn = drawnGlyphs(*table->InnerWindow->DrawList);
         const std::u32string number = glyphsOf(std::to_string(row + 1));
         float y = -1;
@@ -69,7 +81,7 @@ struct VibrationPlaces : ChartPanel {
             if (c.x >= first.MinX && c.x < first.MaxX) y = c.y;
         }
         ASSERT_GE(y, 0.0f) << "row " << row << " is not shown";
-        const ImGuiTableColumn& cell = table->Columns[static_cast<int>(column)];
+        const ImGuiTableColumn& cell = columnNamed(*table, analysis::rideColumns()[column].header);
         gui->click(ImVec2((cell.MinX + cell.MaxX) / 2, y), [this] { draw(); });
         settle();
     }
