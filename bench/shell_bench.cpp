@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One headless frame of the real shell and panels with N recordings of S samples open (50,000
 // samples, and 6,000: a minute's ride), at the window's starting size, each panel showing
-// its first tab.
+// its tab T (0, the first; 4, «Вибрация»).
 #include <benchmark/benchmark.h>
 #include <imgui_internal.h>
 
@@ -32,6 +32,29 @@ void BM_ShellFrame(benchmark::State& state) {
     const auto size = [] { return ImVec2(1280, 720); };
     const auto frame = [&] { gui.frame([&] { drawMainPanel(panels, list, size); }); };
     frame();  // the first frame builds every recording's series
+    const int tab = static_cast<int>(state.range(2));
+    if (tab != 0) {
+        // As a click on the tab leaves it: chosen in the next frame's layout.
+        for (int i = 0; i < state.range(0); ++i) {
+            ImGuiTabBar* tabs = GImGui->TabBars.GetByKey(
+                test::itemId("Trelvo", {"main_tabs", "СОРК-1", i, "Tabs"}));
+            if (tabs == nullptr) {
+                state.SkipWithError("no tab bar");
+                return;
+            }
+            tabs->NextSelectedTabId =
+                test::itemId("Trelvo", {"main_tabs", "СОРК-1", i, "Tabs", "Вибрация"});
+        }
+        frame();
+        std::u32string shown;
+        for (ImGuiWindow* w : GImGui->Windows) {
+            if (w->Active) shown += test::drawnGlyphs(*w->DrawList).glyphs;
+        }
+        if (test::occurrences(shown, test::glyphsOf("Фильтр ISO")) == 0) {
+            state.SkipWithError("the tab «Вибрация» is not shown");
+            return;
+        }
+    }
     frame();
     int vertices = 0;
     for (auto _ : state) {
@@ -42,10 +65,11 @@ void BM_ShellFrame(benchmark::State& state) {
     list.clear();
 }
 BENCHMARK(BM_ShellFrame)
-    ->ArgNames({"recordings", "samples"})
-    ->Args({1, 50000})
-    ->Args({10, 50000})
-    ->Args({10, 6000})
+    ->ArgNames({"recordings", "samples", "tab"})
+    ->Args({1, 50000, 0})
+    ->Args({10, 50000, 0})
+    ->Args({10, 6000, 0})
+    ->Args({10, 50000, 4})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 

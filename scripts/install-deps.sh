@@ -16,6 +16,7 @@ packages=(
   poppler-utils xdg-utils desktop-file-utils librsvg2-bin x11-xserver-utils
   scdoc lintian dpkg-dev appstream
   parallel
+  tesseract-ocr tesseract-ocr-rus
 )
 
 missing=()

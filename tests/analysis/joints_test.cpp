@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,71 +14,6 @@ namespace {
 
 using namespace trelvo::analysis;
 using namespace trelvo::analysis::test;
-
-// One trip of a made-up shaft: from a height, up or down by `travel` metres at 1.6 m/s (or
-// slower when it is too short to reach that), knocked sideways at the given heights.
-struct Trip {
-    double from;
-    int direction;
-    double travel;
-    std::vector<double> knocksX;
-    std::vector<double> knocksY;
-};
-
-constexpr std::size_t restBefore = 600;  // samples of rest before each trip and at the end
-
-// A recording of the trips one after the other, with faint noise on X and Y. The height is
-// where the cab is; between trips it rests where the last one ended, then where the next one
-// begins. A knock is one period of 8 Hz of 0.3 m/s², its middle where the cab passes its
-// height.
-RideInput shaft(const std::vector<Trip>& trips) {
-    std::size_t count = restBefore;
-    std::vector<std::size_t> starts;
-    std::vector<double> jerks, cruises;
-    for (const Trip& t : trips) {
-        const double jerk = std::min(0.8, t.travel / 6.0);  // 6 J metres without cruising
-        jerks.push_back(jerk);
-        cruises.push_back((t.travel - 6.0 * jerk) / (2.0 * jerk));
-        starts.push_back(count);
-        count +=
-            static_cast<std::size_t>(std::lround((6.0 + cruises.back()) * 100.0)) + 1 + restBefore;
-    }
-    RideInput in = atRest(count);
-    std::mt19937 random(11);
-    std::normal_distribution<float> noise(0.0f, 0.003f);
-    for (std::size_t i = 0; i < count; ++i) {
-        in.accelX[i] = noise(random);
-        in.accelY[i] = noise(random);
-    }
-    std::vector<double> position(count, trips.empty() ? 0.0 : trips[0].from);
-    for (std::size_t k = 0; k < trips.size(); ++k) {
-        const Trip& t = trips[k];
-        addTrip(in, starts[k], jerks[k], cruises[k], t.direction);
-        const std::size_t end = k + 1 < trips.size() ? starts[k + 1] : count;
-        double v = 0.0;
-        double s = t.from;
-        for (std::size_t i = starts[k] - restBefore / 2; i < end; ++i) {
-            if (i >= starts[k]) {
-                v += (static_cast<double>(in.accelZ[i]) - rest) * samplePeriod;
-                s += v * samplePeriod;
-            }
-            position[i] = s;
-        }
-        const auto knock = [&](std::vector<float>& axis, double height) {
-            std::size_t i = starts[k];
-            while ((position[i] - height) * t.direction < 0.0) ++i;
-            for (std::size_t j = 0; j < 12; ++j) {
-                axis[i - 6 + j] +=
-                    static_cast<float>(0.3 * std::sin(2.0 * std::numbers::pi * 8.0 *
-                                                      static_cast<double>(j) * samplePeriod));
-            }
-        };
-        for (const double h : t.knocksX) knock(in.accelX, h);
-        for (const double h : t.knocksY) knock(in.accelY, h);
-    }
-    for (std::size_t i = 0; i < count; ++i) in.height[i] = static_cast<float>(position[i]);
-    return in;
-}
 
 std::vector<Joint> jointsOf(const RideInput& in) {
     const FilteredRecording filtered = filterRecording(in);

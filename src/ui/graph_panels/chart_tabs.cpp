@@ -3,7 +3,8 @@
 //
 //   ranges      fitting the plots and showing a range in all of them
 //   plot menu   markers, fitting, the spectrum and saving a picture, on a right click
-//   charts      one plot per tab, linked along x, and what is drawn in and under it
+//   charts      one plot per tab, linked along x, and what is drawn in and under it; the
+//               tab bar, which brings a tab to the front when asked
 
 #include "ui/graph_panels/chart_tabs.h"
 
@@ -21,6 +22,10 @@ namespace trelvo {
 
 bool sharedTimeAxisChecked = false;
 
+const PlotTabSpec& chartOf(std::size_t tab) {
+    return tab == kVibrationTab ? vibrationTab() : plotTabs()[tab];
+}
+
 // ---- ranges ---------------------------------------------------------------------------------
 
 void refitCharts(ChartsState& charts) {
@@ -36,6 +41,10 @@ void showRange(ChartsState& charts, const plot::Range& range) {
 
 void forgetRange(ChartsState& charts) {
     std::fill(std::begin(charts.rangePending), std::end(charts.rangePending), false);
+}
+
+void selectTab(ChartsState& charts, std::size_t tab) {
+    charts.selectPending = static_cast<int>(tab);
 }
 
 // ---- plot menu ------------------------------------------------------------------------------
@@ -63,11 +72,23 @@ namespace {
 
 // ---- charts ---------------------------------------------------------------------------------
 
+// The lines of chart `t` in this frame.
+ChartLines linesOf(const ChartsFrame& f, std::size_t t) {
+    if (t == kVibrationTab) {
+        return f.vibrationLines(f.vibration.isoFilter);
+    }
+    return {plotTabs()[t], f.set, f.build};
+}
+
 // The plot of chart `t`, its lines linked along x to `link`, then its menu, how saving a
 // picture went and the figures between the markers.
 void drawChart(const ChartsFrame& f, std::size_t t, plot::LinkedRange& link, bool shared) {
     ChartsState& charts = f.charts;
-    const PlotTabSpec& chart = plotTabs()[t];
+    if (t == kVibrationTab) {
+        drawVibrationOptions(f.vibration);
+    }
+    const ChartLines source = linesOf(f, t);
+    const PlotTabSpec& chart = source.chart;
     const int index = static_cast<int>(t);
     const bool byHeight = f.dataSet.byHeight;
     plot::SetNextAxisLink(plot::Axis::X1, &link);
@@ -79,7 +100,7 @@ void drawChart(const ChartsFrame& f, std::size_t t, plot::LinkedRange& link, boo
         plot::SetNextAxisLimits(plot::Axis::X1, charts.range.min, charts.range.max);
     }
     capturePictureIfAsked(f.picture, index);
-    const std::vector<ShownLine> lines = shownLines(f.set, chart);
+    const std::vector<ShownLine> lines = shownLines(source.series, chart);
     std::vector<int> visible;
     if (!plot::BeginPlot(chart.plotTitle, ImVec2(-1, 0))) {
         return;
@@ -104,9 +125,9 @@ void drawChart(const ChartsFrame& f, std::size_t t, plot::LinkedRange& link, boo
         if (!plot::IsLineHidden(line.label)) {
             visible.push_back(static_cast<int>(i));
         }
-        plot::SetNextLineDataId(f.build * seriesCount + static_cast<unsigned>(line.series));
+        plot::SetNextLineDataId(source.dataId(line));
         plot::SetNextLineUnit(line.unit);
-        drawSeries(f.set, line.series, line.label, toImVec4(line.colour));
+        drawSeries(source.seriesOf(line), line.label, toImVec4(line.colour));
     }
     plot::EndPlot();
     if (shared) {
@@ -126,7 +147,7 @@ void drawChart(const ChartsFrame& f, std::size_t t, plot::LinkedRange& link, boo
                   .visible = visible,
                   .chooseSaveFile = f.chooseSaveFile});
     drawPictureOutcome(f.picture);
-    drawFigures(f.measure, lines, visible, f.build, index, byHeight ? "м" : "мс");
+    drawFigures(f.measure, lines, visible, source.build, index, byHeight ? "м" : "мс");
 }
 
 }  // namespace
@@ -137,10 +158,15 @@ void drawCharts(const ChartsFrame& f) {
     }
     const bool shared = sharedTimeAxisChecked && !f.dataSet.byHeight && !f.charts.byHeight;
     plot::LinkedRange& link = shared ? f.sharedTime : f.charts.xRange;
-    const std::vector<PlotTabSpec>& tabs = plotTabs();
-    IM_ASSERT(tabs.size() == kChartTabs);
-    for (std::size_t t = 0; t < tabs.size(); ++t) {
-        if (ImGui::BeginTabItem(tabs[t].tabLabel)) {
+    IM_ASSERT(plotTabs().size() + 1 == kChartTabs);
+    for (std::size_t t = 0; t < kChartTabs; ++t) {
+        // Asked for once: the tab bar brings the tab to the front from its next layout on.
+        ImGuiTabItemFlags flags = ImGuiTabItemFlags_None;
+        if (f.charts.selectPending == static_cast<int>(t)) {
+            flags = ImGuiTabItemFlags_SetSelected;
+            f.charts.selectPending = -1;
+        }
+        if (ImGui::BeginTabItem(chartOf(t).tabLabel, nullptr, flags)) {
             drawChart(f, t, link, shared);
             ImGui::EndTabItem();
         }

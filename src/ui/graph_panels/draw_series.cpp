@@ -6,7 +6,10 @@
 namespace trelvo {
 
 void drawSeries(const SeriesSet& set, int series, const char* label, ImVec4 colour) {
-    const PlotSeries& line = set[static_cast<std::size_t>(series)];
+    drawSeries(set[static_cast<std::size_t>(series)], label, colour);
+}
+
+void drawSeries(const PlotSeries& line, const char* label, ImVec4 colour) {
     const SeriesPoint* first = line.points.data();  // null for a series moved from
     plot::SetNextLineStyle(colour, 2.0f);
     plot::PlotLine(label, first != nullptr ? &first->position : nullptr,

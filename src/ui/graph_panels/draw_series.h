@@ -12,6 +12,8 @@ namespace trelvo {
 // `label` in the legend: positions across, values up, a full ring in time order. An empty
 // series gives an empty legend entry.
 void drawSeries(const SeriesSet& set, int series, const char* label, ImVec4 colour);
+// The same for a series of its own.
+void drawSeries(const PlotSeries& line, const char* label, ImVec4 colour);
 
 // A chart line's colour as the plots take it.
 inline ImVec4 toImVec4(Rgba c) { return ImVec4(c.r, c.g, c.b, c.a); }

@@ -5,22 +5,28 @@
 //   header       the recording's name, samples and duration (recording_header)
 //   options      "Привести все Оси к нулю" and the axis, the report and close buttons
 //   ride section the rides found in the recording (ride_section), ticked for comparison
-//                (compare_window)
-//   charts       the tab bar of plots, with markers, figures and the plot menu (chart_tabs)
+//                (compare_window); a vibration figure or a joint clicked there is shown in
+//                the tab «Вибрация» (vibration_places)
+//   charts       the tab bar of plots, with markers, figures and the plot menu (chart_tabs);
+//                the fifth, «Вибрация», has its lines and option of its own (vibration_tab)
 //   spectrum     the window of the spectra between the markers (spectrum_window)
 
 #include "ui/graph_panels/graph_panel.h"
 
 #include <imgui.h>
 
+#include <optional>
 #include <utility>
 
+#include "series/plot_tabs.h"
+#include "series/vibration_series.h"
 #include "ui/graph_panels/chart_tabs.h"
 #include "ui/graph_panels/compare_window.h"
 #include "ui/graph_panels/panel_state.h"
 #include "ui/graph_panels/recording_header.h"
 #include "ui/graph_panels/ride_section.h"
 #include "ui/graph_panels/spectrum_window.h"
+#include "ui/graph_panels/vibration_places.h"
 
 namespace trelvo {
 
@@ -79,20 +85,36 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
     if (const auto ride = drawRideSection(state.rides, rides, dataSet.byHeight, &ticks)) {
         showRange(state.charts, *ride);
     }
+    if (const std::optional<FigurePlace> place = std::exchange(state.rides.placeAsked, {})) {
+        showFigurePlace(state, dataSet, *place);
+    }
     ImGui::Separator();
     ImGui::Text("Графики:");
+    const VibrationLines vibrationLines = [&cache, &list, position](bool isoFilter) {
+        const VibrationSeries& lines = cache.vibrationFor(list, position, isoFilter);
+        return ChartLines{vibrationTab(), lines, cache.vibrationBuildOf(position)};
+    };
     drawCharts({.dataSet = dataSet,
                 .set = set,
                 .build = cache.buildOf(position),
+                .vibrationLines = vibrationLines,
                 .charts = state.charts,
                 .measure = state.measure,
                 .spectrum = state.spectrum,
                 .picture = state.picture,
+                .vibration = state.vibration,
                 .rides = rides,
                 .rideSection = state.rides,
                 .sharedTime = cache.sharedTimeRange(),
                 .chooseSaveFile = chooseSaveFile});
     drawSpectrumWindow(state.spectrum, &state);
+    if (const std::optional<double> joint = std::exchange(state.rides.jointAsked, {})) {
+        // By height from the next frame on. The plots follow the axis now, so that the
+        // joint's range outlives the change.
+        dataSet.byHeight = true;
+        followAxis(state, true);
+        showJoint(state, *joint);
+    }
     ImGui::PopID();
 }
 

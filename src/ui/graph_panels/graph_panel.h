@@ -18,10 +18,11 @@ using ReportExporter =
     std::function<void(const SeriesSet& set, const std::string& fileName, bool byHeight)>;
 
 // The panel of the recording at `position` of `list`: the two options, the report and close
-// buttons, the ride section and four tabs of plots. Pressing "Закрыть график" closes the
-// recording; the call then returns at once. The four plots share their x range; a right
-// click on a plot opens its menu of markers, the spectrum between them and saving the plot
-// as a picture, which asks `chooseSaveFile` for the file (without it, the item is disabled).
+// buttons, the ride section and five tabs of plots (the four of the report, then «Вибрация»).
+// Pressing "Закрыть график" closes the recording; the call then returns at once. The plots
+// share their x range; a right click on a plot opens its menu of markers, the spectrum
+// between them and saving the plot as a picture, which asks `chooseSaveFile` for the file
+// (without it, the item is disabled).
 void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
                     const ReportExporter& exportReport,
                     const SaveFileChooser& chooseSaveFile = nullptr);

@@ -86,7 +86,7 @@ void drawFiguresTable(const MeasureState& state, const char* xUnit) {
 
 }  // namespace
 
-std::vector<ShownLine> shownLines(const SeriesSet& set, const PlotTabSpec& chart) {
+std::vector<ShownLine> shownLines(std::span<const PlotSeries> set, const PlotTabSpec& chart) {
     std::vector<ShownLine> lines;
     lines.reserve(chart.lines.size());
     for (const PlotLineSpec& line : chart.lines) {

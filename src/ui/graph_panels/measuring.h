@@ -22,8 +22,9 @@ struct ShownLine {
     analysis::PointRun points;
 };
 
-// The lines of `chart` as a recording's panel draws them from `set`.
-std::vector<ShownLine> shownLines(const SeriesSet& set, const PlotTabSpec& chart);
+// The lines of `chart` as a recording's panel draws them from `set` (a SeriesSet, or the
+// lines of the tab «Вибрация»), which its lines' `series` number.
+std::vector<ShownLine> shownLines(std::span<const PlotSeries> set, const PlotTabSpec& chart);
 
 // The figures of one visible line between the markers.
 struct LineFigures {

@@ -6,6 +6,7 @@
 #include <span>
 #include <utility>
 
+#include "analysis/ride_signals.h"
 #include "analysis/ride_table.h"
 
 namespace trelvo {
@@ -49,10 +50,19 @@ RideVerdicts judgeRideTable(const analysis::RideAnalysis& rides, RequirementsCho
     return v;
 }
 
+RideFindings findRidesAndJoints(const analysis::RideInput& input) {
+    const analysis::FilteredRecording filtered = analysis::filterRecording(input);
+    RideFindings found(analysis::analyseRidesWith(input, filtered));
+    found.joints = analysis::findJoints(filtered, found.rides.rides);
+    return found;
+}
+
 RideTable makeRideTable(const analysis::RideInput& input, const RideAnalyser& analyse,
                         RequirementsChoice requirements) {
     RideTable table;
-    table.analysis = analyse(input);
+    RideFindings found = analyse(input);
+    table.analysis = std::move(found.rides);
+    table.joints = std::move(found.joints);
     table.countText = analysis::rideCountText(table.analysis);
     const std::span<const analysis::RideColumn> columns = analysis::rideColumns();
     table.cells.reserve(table.analysis.rides.size() * columns.size());

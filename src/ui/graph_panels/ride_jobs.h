@@ -7,9 +7,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "acceptance/requirements.h"
+#include "analysis/joints.h"
 #include "analysis/ride_table.h"
 #include "analysis/rides.h"
 #include "device/sample.h"
@@ -44,16 +46,31 @@ struct RideVerdicts {
 
 RideVerdicts judgeRideTable(const analysis::RideAnalysis& rides, RequirementsChoice choice);
 
-// Finds a recording's rides and their figures: analysis::analyseRides, or a stand-in in a
+// What a recording's ride table is made from: its rides with their figures, and the guide-rail
+// joints they show. A stand-in that gives only rides (an analysis::RideAnalysis) finds no
+// joints.
+struct RideFindings {
+    analysis::RideAnalysis rides;
+    std::vector<analysis::Joint> joints;
+
+    RideFindings() = default;
+    RideFindings(analysis::RideAnalysis found) : rides(std::move(found)) {}  // no joints
+};
+
+// The rides of `input` and their joints (analysis::analyseRidesWith, analysis::findJoints),
+// the recording filtered once for both.
+RideFindings findRidesAndJoints(const analysis::RideInput& input);
+
+// Finds a recording's rides, their figures and joints: findRidesAndJoints, or a stand-in in a
 // test. Called on a worker thread.
-using RideAnalyser = std::function<analysis::RideAnalysis(const analysis::RideInput& input)>;
+using RideAnalyser = std::function<RideFindings(const analysis::RideInput& input)>;
 
 // The footnote of a ride cut by the start or the end of its recording, as the PDF has it too.
 inline constexpr const char* kCutRideNote = analysis::cutRideNote;
 
 // The ride table of a recording as the panel shows it, made once: the rides, the count line,
-// the text of every cell (the number of a cut ride marked "1*"), and each ride's window in
-// both axes' units.
+// the text of every cell (the number of a cut ride marked "1*"), each ride's window in both
+// axes' units, and the guide-rail joints.
 struct RideTable {
     struct Window {
         double timeFrom = 0;  // the recording's time at the window's first and last sample
@@ -69,6 +86,7 @@ struct RideTable {
     std::vector<Window> windows;     // one per ride
     bool anyCut = false;             // a ride is cut by the recording's start or end
     RideVerdicts verdicts;           // under the requirements chosen when it was made
+    std::vector<analysis::Joint> joints;
 };
 
 // The table of `input`'s rides as `analyse` finds them, judged under `requirements`.
@@ -89,7 +107,7 @@ struct RideJob {
 // `maxThreads`), in the order they were asked for.
 class RideJobs {
 public:
-    explicit RideJobs(RideAnalyser analyse = analysis::analyseRides,
+    explicit RideJobs(RideAnalyser analyse = findRidesAndJoints,
                       unsigned maxThreads = WorkerPool::coreCount());
     // Drops the tables no worker has begun and waits for those being made.
     ~RideJobs() = default;

@@ -3,7 +3,8 @@
 //
 //   bands     each ride's window in the plots by time
 //   columns   the table's columns and the text of a cell (the verdicts: ride_verdicts)
-//   section   the count line and the table; a row click shows its ride
+//   section   the count line, the table and the joints; a row click shows its ride, a click
+//             on a vibration figure or a joint asks for its place
 
 #include "ui/graph_panels/ride_section.h"
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "analysis/joints.h"
 #include "analysis/ride_table.h"
 #include "ui/graph_panels/compare_window.h"
 #include "ui/graph_panels/ride_verdicts.h"
@@ -60,10 +62,41 @@ const std::string& cellText(const RideTable& rides, int row, std::size_t column)
     return rides.cells[static_cast<std::size_t>(row) * analysis::rideColumns().size() + column];
 }
 
-// The cell of ride `row` in figure column `column`, the number aside.
-void drawCell(const RideTable& rides, int row, std::size_t column) {
-    const JudgedCell judged(rides.verdicts, row, column);
+// What a row's cells need to know of the row's selectable, which spans them all.
+struct RowClick {
+    bool hovered = false;  // the mouse is over the row
+    bool pressed = false;  // the row was clicked in this frame
+};
+
+// The cell of ride `row` in figure column `column`, the number aside. A peak-to-peak figure
+// answers a click on the row within its cell: it asks for its place instead of the ride.
+// Returns whether it did.
+bool drawCell(RideSectionState& state, const RideTable& rides, int row, std::size_t column,
+              RowClick click) {
+    JudgedCell judged(rides.verdicts, row, column);
+    const float left = ImGui::GetCursorScreenPos().x;
+    const float right = left + ImGui::GetContentRegionAvail().x;
     ImGui::TextUnformatted(cellText(rides, row, column).c_str());
+    const float mouseX = ImGui::GetIO().MousePos.x;
+    if (!click.hovered || mouseX < left || mouseX >= right) {
+        return false;
+    }
+    const std::optional<FigurePlace> place = figurePlace(
+        analysis::rideColumns()[column], rides.analysis.rides[static_cast<std::size_t>(row)]);
+    if (!place) {
+        return false;
+    }
+    constexpr const char* kShowPlace = "Показать, где это, на вкладке «Вибрация»";
+    if (judged.limit() != nullptr) {
+        ImGui::SetTooltip("%s\n%s", judged.limit()->c_str(), kShowPlace);
+        judged.tooltipDrawn();
+    } else {
+        ImGui::SetTooltip("%s", kShowPlace);
+    }
+    if (click.pressed) {
+        state.placeAsked = place;
+    }
+    return click.pressed;
 }
 
 // ---- section --------------------------------------------------------------------------------
@@ -86,7 +119,8 @@ plot::Range windowOf(const RideTable& rides, int r, bool byHeight) {
 }
 
 // One ride's row: its check box for the comparison, its number, which chooses the ride when
-// clicked, then its figures.
+// clicked, then its figures. A click on a vibration figure chooses the ride and asks for the
+// figure's place.
 void drawRow(RideSectionState& state, const RideTable& rides, int row, bool byHeight,
              const RideTicks* ticks, std::optional<plot::Range>& chosen) {
     ImGui::TableNextRow();
@@ -97,14 +131,13 @@ void drawRow(RideSectionState& state, const RideTable& rides, int row, bool byHe
     ImGui::TableNextColumn();
     const float numberLeft = ImGui::GetCursorScreenPos().x;
     const float numberRight = numberLeft + ImGui::GetContentRegionAvail().x;
-    if (ImGui::Selectable(cellText(rides, row, 0).c_str(), state.selected == row,
-                          ImGuiSelectableFlags_SpanAllColumns)) {
-        state.selected = row;
-        chosen = windowOf(rides, row, byHeight);
-    }
+    RowClick click;
+    click.pressed = ImGui::Selectable(cellText(rides, row, 0).c_str(), state.selected == row,
+                                      ImGuiSelectableFlags_SpanAllColumns);
+    click.hovered = ImGui::IsItemHovered();
     // The row's selectable spans every column: the tooltip is the number's alone.
     const float mouseX = ImGui::GetIO().MousePos.x;
-    if (rides.analysis.rides[static_cast<std::size_t>(row)].cut && ImGui::IsItemHovered() &&
+    if (rides.analysis.rides[static_cast<std::size_t>(row)].cut && click.hovered &&
         mouseX >= numberLeft && mouseX < numberRight) {
         ImGui::SetTooltip("Поездка обрезана началом или концом записи: показатели неточны");
     }
@@ -112,11 +145,50 @@ void drawRow(RideSectionState& state, const RideTable& rides, int row, bool byHe
     if (hasVerdictColumn(rides.verdicts) && ImGui::TableNextColumn()) {
         drawVerdictCell(rides.verdicts, row);
     }
+    bool figureClicked = false;
     for (std::size_t c = 1; c < analysis::rideColumns().size(); ++c) {
         if (ImGui::TableNextColumn()) {  // false when scrolled out of view
-            drawCell(rides, row, c);
+            figureClicked = drawCell(state, rides, row, c, click) || figureClicked;
         }
     }
+    if (click.pressed) {
+        state.selected = row;
+        if (!figureClicked) {
+            chosen = windowOf(rides, row, byHeight);
+        }
+    }
+}
+
+// «Стыки направляющих: …» under the table: each joint a button that asks for its height.
+void drawJoints(RideSectionState& state, const RideTable& rides) {
+    constexpr const char* kLabel = "Стыки направляющих: ";
+    if (rides.joints.empty()) {
+        ImGui::TextUnformatted((kLabel + analysis::jointsText(rides.joints)).c_str());
+        return;
+    }
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(kLabel);
+    ImGui::PushID("joints");
+    const ImGuiStyle& style = ImGui::GetStyle();
+    for (std::size_t i = 0; i < rides.joints.size(); ++i) {
+        const analysis::Joint& joint = rides.joints[i];
+        const std::string text = analysis::jointText(joint);
+        // On the same line while it has room.
+        const float width = ImGui::CalcTextSize(text.c_str()).x + 2 * style.FramePadding.x;
+        ImGui::SameLine();
+        if (ImGui::GetContentRegionAvail().x < width) {
+            ImGui::NewLine();
+        }
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::Button(text.c_str())) {
+            state.jointAsked = joint.height;
+        }
+        if (ImGui::IsItemHovered()) {
+            ImGui::SetTooltip("Показать по высоте на вкладке «Вибрация»");
+        }
+        ImGui::PopID();
+    }
+    ImGui::PopID();
 }
 
 }  // namespace
@@ -168,6 +240,7 @@ std::optional<plot::Range> drawRideSection(RideSectionState& state, const RideTa
     if (rides->anyCut) {
         ImGui::TextUnformatted(kCutRideNote);
     }
+    drawJoints(state, *rides);
     return chosen;
 }
 

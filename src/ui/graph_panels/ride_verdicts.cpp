@@ -61,7 +61,7 @@ JudgedCell::~JudgedCell() {
         ImGui::PopStyleColor();
         // The row's selectable holds the mouse across all columns: the cell goes by its
         // rectangle.
-        if (ImGui::IsWindowHovered() &&
+        if (tooltip_ && ImGui::IsWindowHovered() &&
             ImGui::IsMouseHoveringRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax())) {
             ImGui::SetTooltip("%s", broken_->c_str());
         }

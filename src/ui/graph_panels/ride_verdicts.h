@@ -30,8 +30,14 @@ struct JudgedCell {
     JudgedCell(const JudgedCell&) = delete;
     JudgedCell& operator=(const JudgedCell&) = delete;
 
+    // The limit the figure breaks, or null.
+    const std::string* limit() const { return broken_; }
+    // The cell has drawn a tooltip of its own that names the limit: none is added.
+    void tooltipDrawn() { tooltip_ = false; }
+
 private:
     const std::string* broken_ = nullptr;
+    bool tooltip_ = true;
 };
 
 }  // namespace trelvo

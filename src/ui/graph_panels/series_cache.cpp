@@ -7,6 +7,16 @@
 
 namespace trelvo {
 
+namespace {
+
+// A number for series built anew, never given before.
+std::uint64_t nextBuild() {
+    static std::uint64_t builds = 0;
+    return ++builds;
+}
+
+}  // namespace
+
 struct SeriesCache::Entry {
     const Sample* decoded = nullptr;
     const Sample* motion = nullptr;
@@ -24,11 +34,31 @@ struct SeriesCache::Entry {
     }
 };
 
-// A panel's state and its ride table, made for the samples at `ridesSamples` (their storage
-// and count).
+// The vibration tab's lines of a recording, built for its samples (their storage and count),
+// its axis and the ISO filter as they were then.
+struct SeriesCache::Vibration {
+    const Sample* decoded = nullptr;
+    const Sample* motion = nullptr;
+    std::size_t decodedSize = 0;
+    std::size_t motionSize = 0;
+    bool byHeight = false;
+    bool isoFilter = false;
+    std::uint64_t build = 0;  // 0: not built yet
+    VibrationSeries lines;
+
+    bool matches(const DataSet& d, bool iso) const {
+        return build != 0 && decoded == d.decodedSamples.data() &&
+               motion == d.motionSamples.data() && decodedSize == d.decodedSamples.size() &&
+               motionSize == d.motionSamples.size() && byHeight == d.byHeight && isoFilter == iso;
+    }
+};
+
+// A panel's state, its vibration lines and its ride table, made for the samples at
+// `ridesSamples` (their storage and count).
 struct SeriesCache::Panel {
     RecordingId id = 0;
     PanelState state;
+    Vibration vibration;
     std::shared_ptr<RideJob> rides;
     const Sample* ridesSamples = nullptr;
     std::size_t ridesSize = 0;
@@ -53,8 +83,7 @@ const SeriesSet& SeriesCache::seriesFor(const DataSetList& list, std::size_t pos
     if (!entry || !entry->matches(dataSet)) {
         // A recording's samples never change once it is open, so its storage and its two
         // options tell whether the series built last are still those of this frame.
-        static std::uint64_t builds = 0;
-        entry = std::make_unique<Entry>(Entry{.build = ++builds, .set = buildSeries(dataSet)});
+        entry = std::make_unique<Entry>(Entry{.build = nextBuild(), .set = buildSeries(dataSet)});
         entry->decoded = dataSet.decodedSamples.data();
         entry->motion = dataSet.motionSamples.data();
         entry->decodedSize = dataSet.decodedSamples.size();
@@ -82,6 +111,29 @@ void SeriesCache::erase(std::size_t position) {
         }
         panels_.erase(panels_.begin() + static_cast<std::ptrdiff_t>(position));
     }
+}
+
+const VibrationSeries& SeriesCache::vibrationFor(const DataSetList& list, std::size_t position,
+                                                 bool isoFilter) {
+    panelFor(position);
+    Vibration& v = panels_[position]->vibration;
+    const DataSet& dataSet = list[position];
+    if (!v.matches(dataSet, isoFilter)) {
+        // The lines keep their room: a rebuild allocates nothing.
+        buildVibrationSeries(dataSet, isoFilter, v.lines);
+        v.decoded = dataSet.decodedSamples.data();
+        v.motion = dataSet.motionSamples.data();
+        v.decodedSize = dataSet.decodedSamples.size();
+        v.motionSize = dataSet.motionSamples.size();
+        v.byHeight = dataSet.byHeight;
+        v.isoFilter = isoFilter;
+        v.build = nextBuild();
+    }
+    return v.lines;
+}
+
+std::uint64_t SeriesCache::vibrationBuildOf(std::size_t position) const {
+    return position < panels_.size() && panels_[position] ? panels_[position]->vibration.build : 0;
 }
 
 PanelState& SeriesCache::panelFor(std::size_t position) {

@@ -11,6 +11,7 @@
 #include "datasets/dataset.h"
 #include "series/compared_rides.h"
 #include "series/plot_series.h"
+#include "series/vibration_series.h"
 #include "ui/graph_panels/compare_window.h"
 #include "ui/graph_panels/panel_state.h"
 #include "ui/graph_panels/ride_jobs.h"
@@ -24,7 +25,7 @@ namespace trelvo {
 // the panels share: the time range, and the rides compared.
 class SeriesCache {
 public:
-    explicit SeriesCache(RideAnalyser analyse = analysis::analyseRides);
+    explicit SeriesCache(RideAnalyser analyse = findRidesAndJoints);
     // Leaves the ride tables no worker has begun and waits for those being made.
     ~SeriesCache();
     SeriesCache(const SeriesCache&) = delete;
@@ -38,6 +39,15 @@ public:
     // The recording at `position` was closed: later entries move down one position, and its
     // ride table, when it is still to be made, is left, and its rides leave the comparison.
     void erase(std::size_t position);
+
+    // The lines of the tab «Вибрация» of the recording at `position`, as recorded or through
+    // the ISO filter: built when first asked for, and again only when the recording, its axis
+    // or `isoFilter` has changed since (zeroAxes leaves them as they are).
+    const VibrationSeries& vibrationFor(const DataSetList& list, std::size_t position,
+                                        bool isoFilter);
+    // Like buildOf, for those lines; 0 before they are first built. Builds of the series and of
+    // the vibration lines draw from one count, so no two are given the same number.
+    std::uint64_t vibrationBuildOf(std::size_t position) const;
 
     // The panel state of the recording at `position`.
     PanelState& panelFor(std::size_t position);
@@ -69,6 +79,7 @@ public:
 
 private:
     struct Entry;
+    struct Vibration;
     struct Panel;
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<std::unique_ptr<Panel>> panels_;

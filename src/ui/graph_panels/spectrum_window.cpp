@@ -62,11 +62,16 @@ void drawSpectrumWindow(SpectrumState& state, const void* identity) {
     const float scale = plot::GetContentScale();
     ImGui::SetNextWindowSize(ImVec2(640 * scale, 440 * scale), ImGuiCond_FirstUseEver);
     if (ImGui::Begin((state.title + name).c_str(), &state.open)) {
+        ImGui::Checkbox("Логарифмическая шкала", &state.logScale);
         const float listHeight =
             ImGui::GetTextLineHeightWithSpacing() * static_cast<float>(state.lines.size() + 1);
         if (plot::BeginPlot("##spectrum", ImVec2(-1, -listHeight))) {
             plot::SetupAxisFormat(plot::Axis::X1, "%g Гц");
             plot::SetupAxisFormat(plot::Axis::Y1, state.format.c_str());
+            // On the logarithmic axis a weak line shows beside a strong one; the amplitudes
+            // of 0 (the mean removed at 0 Hz) are left out of it.
+            plot::SetupAxisScale(plot::Axis::Y1,
+                                 state.logScale ? plot::Scale::Log10 : plot::Scale::Linear);
             plot::SetAxes(plot::Axis::X1, plot::Axis::Y1);
             for (std::size_t i = 0; i < state.lines.size(); ++i) {
                 const SpectrumLine& line = state.lines[i];

@@ -21,13 +21,15 @@ struct SpectrumLine {
     analysis::Spectrum spectrum;
 };
 
-// A recording's spectrum window: open, its title and value format, its lines.
+// A recording's spectrum window: open, its title and value format, its lines, and whether its
+// amplitude axis is logarithmic («Логарифмическая шкала», kept while the recording is open).
 struct SpectrumState {
     bool open = false;
     std::string title;
     std::string format;
     std::vector<SpectrumLine> lines;
     std::uint64_t build = 0;
+    bool logScale = false;
 };
 
 // The plot menu's item «Спектр между маркерами», enabled by time with both markers set: it
@@ -37,7 +39,8 @@ void drawSpectrumMenuItem(SpectrumState& state, const MeasureState& measure, boo
                           const std::string& source, const char* plotTitle, const char* format,
                           std::span<const ShownLine> lines, const std::vector<int>& visible);
 
-// The spectrum window, while it is open: a plot of the spectra and each line's peak.
+// The spectrum window, while it is open: the check box «Логарифмическая шкала», a plot of the
+// spectra (amplitudes on a logarithmic axis while it is ticked) and each line's peak.
 // `identity` tells the windows of the recordings apart.
 void drawSpectrumWindow(SpectrumState& state, const void* identity);
 

@@ -46,7 +46,7 @@ struct GraphPanel : ::testing::Test {
     std::optional<GuiHarness> gui;
     DataSetList list;
     // What finds the rides, on the cache's worker threads; a test may stand in for it.
-    RideAnalyser analyser = analysis::analyseRides;
+    RideAnalyser analyser = findRidesAndJoints;
     SeriesCache cache{[this](const analysis::RideInput& input) { return analyser(input); }};
     std::vector<Export> exports;
     std::vector<std::size_t> drawn;  // positions drawn in the last frame
@@ -118,8 +118,10 @@ struct GraphPanel : ::testing::Test {
 };
 
 inline constexpr const char* kTabs[] = {"Данные по акселерации", "Данные по угловые ускорениям",
-                                        "Данные по наклонам", "Данные по звуку"};
-inline constexpr const char* kTitles[] = {"Акселерация", "Угловые ускорения", "Наклон", "Звук"};
+                                        "Данные по наклонам", "Данные по звуку", "Вибрация"};
+inline constexpr const char* kTitles[] = {"Акселерация", "Угловые ускорения", "Наклон", "Звук",
+                                          "Вибрация"};
+inline constexpr int kVibration = 4;  // the tab «Вибрация»
 
 // The panel with helpers for its plots: finding them, showing a tab, their menu.
 struct ChartPanel : GraphPanel {

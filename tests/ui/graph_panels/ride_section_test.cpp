@@ -163,7 +163,7 @@ TEST_F(RideSection, ARecordingWithoutStationSpeedSaysWhy) {
     EXPECT_TRUE(bandsIn(0, 0).empty());
 }
 
-TEST_F(RideSection, ARowShowsItsRideInAllFourPlotsByTimeAndByHeight) {
+TEST_F(RideSection, ARowShowsItsRideInEveryPlotByTimeAndByHeight) {
     list.push_back(twoRides());
     frame();
     open(0);
@@ -174,7 +174,7 @@ TEST_F(RideSection, ARowShowsItsRideInAllFourPlotsByTimeAndByHeight) {
     clickRow(1);
     const plot::Range second{d[rides[1].first][Sample::time], d[rides[1].last][Sample::time]};
     EXPECT_EQ(plotOf(0, 0).view.x(), second);
-    for (int tab = 1; tab < 4; ++tab) {
+    for (int tab = 1; tab <= kVibration; ++tab) {
         showTab(0, tab);
         EXPECT_EQ(plotOf(0, tab).view.x(), second) << kTitles[tab];
     }
@@ -190,7 +190,7 @@ TEST_F(RideSection, ARowShowsItsRideInAllFourPlotsByTimeAndByHeight) {
         high = std::max(high, static_cast<double>(d[i][Sample::height]));
     }
     ASSERT_NEAR(high, 130.0, 1e-4);
-    const plot::Range heights = plotOf(0, 3).view.x();
+    const plot::Range heights = plotOf(0, kVibration).view.x();
     EXPECT_NEAR(heights.min, low, 1e-4);
     EXPECT_NEAR(heights.max, high, 1e-4);
     showTab(0, 0);
@@ -216,12 +216,14 @@ TEST_F(RideSection, EachRidesWindowIsABandInTheTimePlotsOnly) {
     expectBands(0);
     showTab(0, 3);
     expectBands(3);
+    showTab(0, kVibration);
+    expectBands(kVibration);
     EXPECT_GE(count("1"), 1u);
 
     press(0, "Данные по ВЫСОТЕ");
     frame();
     frame();
-    EXPECT_TRUE(bandsIn(0, 3).empty());
+    EXPECT_TRUE(bandsIn(0, kVibration).empty());
 }
 
 TEST_F(RideSection, ARecordingClosedWhileItsRidesAreFoundNeverShowsThemForTheNext) {
