@@ -34,7 +34,9 @@ run: build
 # window under Xvfb, the programs as processes, the Debian package), then the unit and
 # headless tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the tests of the
 # worker threads under ThreadSanitizer, then the build as a distribution makes it. The
-# project's own builds treat warnings as errors.
+# project's own builds treat warnings as errors. The sanitizer and distribution builds compile
+# each library's and test program's sources together (CMake's unity build), which takes about
+# half the time; the regular build and the lint still take every file alone.
 test: lint test-unit test-asan test-tsan test-dist
 
 # The layout of .clang-format and the checks of .clang-tidy on every C and C++ file of ours;
@@ -51,7 +53,8 @@ test-unit: werror build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 $(ASAN_BUILD)/build.ninja: | deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRELVO_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRELVO_SANITIZE=ON \
+	  -DCMAKE_UNITY_BUILD=ON $(CMAKE_FLAGS)
 
 test-asan: werror
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -73,7 +76,8 @@ $(DIST_BUILD)/build.ninja: | deps
 	CFLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CFLAGS)" \
 	CXXFLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
 	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
-	  cmake -S . -B $(DIST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELVO_BENCH=OFF $(CMAKE_FLAGS)
+	  cmake -S . -B $(DIST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELVO_BENCH=OFF \
+	  -DCMAKE_UNITY_BUILD=ON $(CMAKE_FLAGS)
 
 test-dist: deps $(DIST_BUILD)/build.ninja
 	cmake --build $(DIST_BUILD) -j $(JOBS)

@@ -24,11 +24,6 @@ constexpr double constantRateLimit = 0.3;         // m/s³
 constexpr std::ptrdiff_t nonConstantSpread = 50;  // 0.5 s either side
 constexpr double boundaryDistance = 0.5;          // B1-B2 starts and ends 0.5 m inside the ride
 
-// The array when it has one value per sample, else empty.
-std::span<const float> present(const std::vector<float>& values, std::size_t count) {
-    return values.size() == count ? std::span<const float>(values) : std::span<const float>();
-}
-
 }  // namespace
 
 // --- Filtering a recording ---

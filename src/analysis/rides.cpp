@@ -32,11 +32,6 @@ std::optional<double> finite(double value) {
     return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-// The array when it has one value per sample, else empty.
-std::span<const float> present(const std::vector<float>& values, std::size_t count) {
-    return values.size() == count ? std::span<const float>(values) : std::span<const float>();
-}
-
 }  // namespace
 
 // --- The recording's input ---

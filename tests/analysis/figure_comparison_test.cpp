@@ -5,15 +5,13 @@
 
 #include <string>
 
+#include "figure_named.h"
+
 namespace {
 
-using namespace trelvo::analysis;
+using trelvo::test::figureNamed;
 
-const RideFigure& figure(const char* name) {
-    const RideFigure* found = findRideFigure(name);
-    EXPECT_NE(found, nullptr) << name;
-    return found != nullptr ? *found : rideFigures().front();
-}
+using namespace trelvo::analysis;
 
 // Second − first as the CSV writes it and as a table cell shows it, for each way a figure is
 // written, and none where either ride lacks the figure or it is the direction.
@@ -54,11 +52,11 @@ TEST(FigureComparison, TheDifferenceIsSecondLessFirstAsTheFigureIsWritten) {
         {"x_pp_max", "", "—"},   // the first ride lacks it
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(csvDifferenceText(figure(c.name), first, second), c.csv) << c.name;
-        EXPECT_EQ(differenceCellText(figure(c.name), first, second), c.cell) << c.name;
+        EXPECT_EQ(csvDifferenceText(figureNamed(c.name), first, second), c.csv) << c.name;
+        EXPECT_EQ(differenceCellText(figureNamed(c.name), first, second), c.cell) << c.name;
     }
-    EXPECT_EQ(figureDifference(figure("v_max"), first, second), 1.4813245 - 1.2075812);
-    EXPECT_EQ(csvDifferenceText(figure("duration_s"), first, first), "0.00");
+    EXPECT_EQ(figureDifference(figureNamed("v_max"), first, second), 1.4813245 - 1.2075812);
+    EXPECT_EQ(csvDifferenceText(figureNamed("duration_s"), first, first), "0.00");
 }
 
 TEST(FigureComparison, ComparesEveryFigureAfterTheRidesNumber) {

@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "figure_named.h"
+
 namespace {
 
-using namespace trelvo::analysis;
+using trelvo::test::figureNamed;
 
-const RideFigure& figure(const char* name) {
-    const RideFigure* found = findRideFigure(name);
-    EXPECT_NE(found, nullptr) << name;
-    return found != nullptr ? *found : rideFigures().front();
-}
+using namespace trelvo::analysis;
 
 // Each way of writing a CSV cell, and the heading's unit where it differs from the CSV's.
 TEST(RideFigures, CsvCellsAreWrittenAsTheColumnSays) {
@@ -38,13 +36,13 @@ TEST(RideFigures, CsvCellsAreWrittenAsTheColumnSays) {
         {"x_pp_max", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(csvCellText(figure(c.name), ride), c.csv) << c.name;
+        EXPECT_EQ(csvCellText(figureNamed(c.name), ride), c.csv) << c.name;
     }
     ride.direction = 1;
-    EXPECT_EQ(csvCellText(figure("direction"), ride), "up");
+    EXPECT_EQ(csvCellText(figureNamed("direction"), ride), "up");
     // The start is in ms in the CSV and in seconds under its heading.
-    EXPECT_EQ(shownValue(figure("start_ms"), ride), 22.2105);
-    EXPECT_EQ(shownValue(figure("v_max"), ride), 1.144623456);
+    EXPECT_EQ(shownValue(figureNamed("start_ms"), ride), 22.2105);
+    EXPECT_EQ(shownValue(figureNamed("v_max"), ride), 1.144623456);
     EXPECT_EQ(findRideFigure("file"), nullptr);
     EXPECT_EQ(findRideFigure("V_MAX"), nullptr);
 }

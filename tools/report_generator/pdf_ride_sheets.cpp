@@ -24,8 +24,8 @@ constexpr Colour zColour{0.0, 0.6, 0.0};
 constexpr Colour xHalfCycle{1.0, 0.82, 0.82};
 constexpr Colour yHalfCycle{0.82, 0.85, 1.0};
 constexpr Colour nonConstantShade{0.88, 0.88, 0.88};
-constexpr double titleSize = 12.0;
-constexpr double gapAfterTitle = 8.0;
+constexpr double sheetTitleSize = 12.0;
+constexpr double gapAfterSheetTitle = 8.0;
 constexpr double gapBetweenCharts = 10.0;
 constexpr double chartShare = 0.205;  // of the box's height, each of the three charts
 constexpr double cellSize = 8.0;
@@ -117,9 +117,9 @@ void RideSheets::drawPage(cairo_t* cr, Text& text, int page, Box area) const {
     const analysis::Ride& ride = rides_.rides[static_cast<std::size_t>(page)];
     const analysis::RideSignals s = analysis::rideSignals(filtered_, ride);
     double y = area.y;
-    y += text.draw(sheetTitle(ride, data_.byHeight), area.x, y, titleSize, Align::left, black,
+    y += text.draw(sheetTitle(ride, data_.byHeight), area.x, y, sheetTitleSize, Align::left, black,
                    true) +
-         gapAfterTitle;
+         gapAfterSheetTitle;
 
     const std::vector<ReportPoint> speed = overTime(s.speed, s.time);
     const std::vector<ReportPoint> acceleration = overTime(s.acceleration, s.time);

@@ -9,8 +9,8 @@
 namespace trelvo::plot {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 TEST(NiceStep, IsOneTwoOrFiveTimesAPowerOfTenCoveringTheRange) {
     struct Case {
@@ -49,7 +49,7 @@ TEST(TickValues, ZeroIsPrintedAsZeroAndNonsenseStepsGiveNoTicks) {
     EXPECT_EQ(ticks, (std::vector<double>{0.0, 20.0, 40.0}));
     EXPECT_EQ(formatValue("%g мс", ticks.front()), "0 мс");
     EXPECT_TRUE(tickValues({0.0, 1.0}, 0.0).empty());
-    EXPECT_TRUE(tickValues({0.0, 1.0}, kNaN).empty());
+    EXPECT_TRUE(tickValues({0.0, 1.0}, kNotANumber).empty());
     EXPECT_TRUE(tickValues({0.0, 1e9}, 1.0).empty());
 }
 
@@ -57,7 +57,7 @@ TEST(LogScale, PlacesPositiveValuesByTheirLogarithmAndOthersNowhere) {
     EXPECT_DOUBLE_EQ(toAxis(Scale::Log10, 1000.0), 3.0);
     EXPECT_DOUBLE_EQ(toAxis(Scale::Log10, 0.01), -2.0);
     EXPECT_DOUBLE_EQ(fromAxis(Scale::Log10, 2.0), 100.0);
-    for (const double nowhere : {0.0, -0.0, -5.0, kNaN, -kInf}) {
+    for (const double nowhere : {0.0, -0.0, -5.0, kNotANumber, -kInfinity}) {
         EXPECT_TRUE(std::isnan(toAxis(Scale::Log10, nowhere))) << nowhere;
     }
     EXPECT_EQ(toAxis(Scale::Linear, -5.0), -5.0);
@@ -131,7 +131,7 @@ TEST(FormatValue, PrintsWithTheAxisFormatOrFallsBackToPlainG) {
         {"%g метры", -2.5, "-2.5 метры"},
         {"%g м/c^2", 0.25, "0.25 м/c^2"},
         {"%g grd/s^2", 1e-7, "1e-07 grd/s^2"},
-        {"%g db", -kInf, "-inf db"},
+        {"%g db", -kInfinity, "-inf db"},
         {"%+08.2f%%", 12.345, "+0012.35%"},
         {"t=%.1e", 1234.0, "t=1.2e+03"},
         {"%d", 3.0, "3"},     // an int conversion would read garbage
@@ -169,8 +169,8 @@ TEST(FormatNumber, FourSignificantDigitsWithoutExponentBetween1eMinus6And1e9) {
         {1e9, "1000000000"},
         {2.028e-7, "2.028e-07"},  // beyond them, the exponent
         {-1.23456e10, "-1.235e+10"},
-        {kNaN, "nan"},
-        {-kInf, "-inf"},
+        {kNotANumber, "nan"},
+        {-kInfinity, "-inf"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatNumber(c.value), c.text) << c.value;
@@ -190,10 +190,10 @@ TEST(Ranges, UsableOnlyWhenFiniteOrderedAndWithinResolution) {
         bool usable;
     };
     const Case cases[] = {
-        {{0.0, 1.0}, true},       {{-1e-20, 1e-20}, true},   {{1.0, 1.0}, false},
-        {{1.0, 0.0}, false},      {{kNaN, 1.0}, false},      {{0.0, kInf}, false},
-        {{-kInf, 0.0}, false},    {{1e6, 1e6 + 0.1}, false}, {{1e6, 1e6 + 10.0}, true},
-        {{-1e300, 1e300}, false}, {{-3e38, 3e38}, true},
+        {{0.0, 1.0}, true},         {{-1e-20, 1e-20}, true},     {{1.0, 1.0}, false},
+        {{1.0, 0.0}, false},        {{kNotANumber, 1.0}, false}, {{0.0, kInfinity}, false},
+        {{-kInfinity, 0.0}, false}, {{1e6, 1e6 + 0.1}, false},   {{1e6, 1e6 + 10.0}, true},
+        {{-1e300, 1e300}, false},   {{-3e38, 3e38}, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isUsableRange(c.range), c.usable) << c.range.min << " .. " << c.range.max;
@@ -240,11 +240,11 @@ TEST(WheelZoomFactor, ZoomsInAwayFromTheUserAndUndoesItselfBack) {
 TEST(Extents, LeaveOutNonFiniteValuesAndWidenSingleValues) {
     Extents e;
     EXPECT_TRUE(e.empty());
-    for (const double v : {kNaN, kInf, -kInf}) {
+    for (const double v : {kNotANumber, kInfinity, -kInfinity}) {
         e.include(v);
     }
     EXPECT_TRUE(e.empty());
-    for (const double v : {3.0, kNaN, -2.0, -kInf, 7.5, kInf}) {
+    for (const double v : {3.0, kNotANumber, -2.0, -kInfinity, 7.5, kInfinity}) {
         e.include(v);
     }
     EXPECT_EQ(e.fitted(), (Range{-2.0, 7.5}));
