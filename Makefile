@@ -7,6 +7,7 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 DIST_BUILD ?= build-dist
+LINT_BUILD ?= build-lint
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -20,7 +21,8 @@ deps:
 	@bash scripts/install-deps.sh
 
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
+	  $(CMAKE_FLAGS)
 
 configure: $(BUILD)/build.ninja
 
@@ -34,15 +36,20 @@ run: build
 # window under Xvfb, the programs as processes, the Debian package), then the unit and
 # headless tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the tests of the
 # worker threads under ThreadSanitizer, then the build as a distribution makes it. The
-# project's own builds treat warnings as errors. The sanitizer and distribution builds compile
-# each library's and test program's sources together (CMake's unity build), which takes about
-# half the time; the regular build and the lint still take every file alone.
+# project's own builds treat warnings as errors. The builds compile each library's and test
+# program's sources together (CMake's unity build), which takes about half the time; the lint
+# still takes every file alone, so a file that does not compile by itself fails it.
 test: lint test-unit test-asan test-tsan test-dist
 
 # The layout of .clang-format and the checks of .clang-tidy on every C and C++ file of ours;
-# any finding fails. Needs a configured build folder, not a build.
-lint: deps configure
-	JOBS=$(JOBS) bash scripts/lint.sh $(BUILD)
+# any finding fails. clang-tidy reads the compile commands of a folder of its own, configured
+# but never built, in which every file is compiled alone.
+$(LINT_BUILD)/build.ninja: | deps
+	cmake -S . -B $(LINT_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=OFF \
+	  $(CMAKE_FLAGS) >/dev/null
+
+lint: deps $(LINT_BUILD)/build.ninja
+	JOBS=$(JOBS) bash scripts/lint.sh $(LINT_BUILD)
 
 # Turns TRELVO_WERROR on in the regular and the sanitizer build folders.
 werror: deps $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
@@ -111,4 +118,4 @@ format:
 	find src tests tools bench -name '*.cpp' -o -name '*.h' -o -name '*.c' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DIST_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DIST_BUILD) $(LINT_BUILD)

@@ -4,11 +4,11 @@
 # the layout of .clang-format (clang-format --dry-run) and the checks of .clang-tidy
 # (clang-tidy, headers through the files that include them), and the licence line of every
 # source file (scripts/check-spdx.sh). Any finding fails.
-# Usage: scripts/lint.sh [BUILD_DIR]  (a configured build folder with compile_commands.json;
-# default build). JOBS sets the number of clang-tidy processes (default: the cores).
+# Usage: scripts/lint.sh [BUILD_DIR]  (a configured build folder with compile_commands.json,
+# not a unity build; default build-lint). JOBS sets the number of clang-tidy processes (default: the cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
+build=${1:-build-lint}
 jobs=${JOBS:-$(nproc)}
 
 bash scripts/check-spdx.sh
@@ -21,6 +21,12 @@ clang-format --dry-run -Werror "${files[@]}"
   echo "lint: no $build/compile_commands.json; configure the build first" >&2
   exit 1
 }
+# clang-tidy must see every file compiled alone: a unity build's folder names only the
+# files that gather the sources.
+if grep -q '/Unity/unity_' "$build/compile_commands.json"; then
+  echo "lint: $build is a unity build; configure a folder with -DCMAKE_UNITY_BUILD=OFF" >&2
+  exit 1
+fi
 # Every source file that the build compiles is checked. Sources that this build leaves out
 # (the fuzz programs, built only with TRELVO_FUZZ) are named, not guessed at.
 mapfile -t compiled < <(python3 -c '
