@@ -3,7 +3,9 @@
 //
 // Map of this file, top to bottom:
 //   - decimation: ColumnReducer reduces the points to the first, lowest, highest and last of
-//     each pixel column, four points at a time where SSE2 is there;
+//     each pixel column: a dense line by testing x values against the column, four points at
+//     a time where SSE2 is there (scan); a line of a few points a column from its points put
+//     into screen coordinates a block at a time (runSparse);
 //   - thinning: removeSinglePoints, keepEvery and keepSegments, which cut a decimated line
 //     down to a number of points;
 //   - the public calls: a line's extents (includeLine), decimateLine, the vertex counts that
@@ -45,6 +47,31 @@ float nextUp(float x) {
     return std::bit_cast<float>(x > 0.0f ? bits + 1 : bits - 1);
 }
 
+#if defined(__SSE2__)
+// Four points' x and y values from `xp` and `yp` on, `stride` bytes apart. Where x and y lie
+// side by side in 8-byte records (`pairs`), as the graph panel's points do, two loads and two
+// shuffles take four records apart.
+void loadFour(const char* xp, const char* yp, std::ptrdiff_t stride, bool pairs, __m128& x,
+              __m128& y) {
+    if (pairs) {
+        const bool xSecond = xp > yp;
+        const char* records = xSecond ? yp : xp;
+        const __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(records));
+        const __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(records + 16));
+        const __m128 firsts = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 seconds = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        x = xSecond ? seconds : firsts;
+        y = xSecond ? firsts : seconds;
+        return;
+    }
+    const auto at = [&](const char* p, int k) {
+        return *reinterpret_cast<const float*>(p + k * stride);
+    };
+    x = _mm_setr_ps(at(xp, 0), at(xp, 1), at(xp, 2), at(xp, 3));
+    y = _mm_setr_ps(at(yp, 0), at(yp, 1), at(yp, 2), at(yp, 3));
+}
+#endif
+
 // Reduces the points of a line to what columns of `columnWidth` pixels can show: the points
 // that land in one column one after another become the column's first, lowest, highest and
 // last point; runs of points left or right of the columns become their first and last point.
@@ -81,6 +108,10 @@ public:
             return;
         }
         start_ = line_.element(0);
+        if (!denseLine_) {
+            runSparse();
+            return;
+        }
         Bucket bucket;
         scan(start_, line_.count, 0, bucket);
         scan(0, start_, line_.count - start_, bucket);
@@ -191,31 +222,11 @@ private:
         __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(b.high));
         __m128i numbers = _mm_add_epi32(_mm_set1_epi32(number), _mm_setr_epi32(0, 1, 2, 3));
         const int start = e;
-        // x and y side by side in 8-byte records, as the graph panel's points are: two loads
-        // and two shuffles take four records apart.
         const bool pairs = stride == 8 && (xp - yp == 4 || yp - xp == 4);
-        const bool xSecond = xp > yp;
         for (; e + 4 <= to; e += 4, xp += 4 * stride, yp += 4 * stride) {
             __m128 x;
             __m128 y;
-            if (pairs) {
-                const char* records = xSecond ? yp : xp;
-                const __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(records));
-                const __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(records + 16));
-                const __m128 firsts = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-                const __m128 seconds = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-                x = xSecond ? seconds : firsts;
-                y = xSecond ? firsts : seconds;
-            } else {
-                const auto xAt = [&](int k) {
-                    return *reinterpret_cast<const float*>(xp + k * stride);
-                };
-                const auto yAt = [&](int k) {
-                    return *reinterpret_cast<const float*>(yp + k * stride);
-                };
-                x = _mm_setr_ps(xAt(0), xAt(1), xAt(2), xAt(3));
-                y = _mm_setr_ps(yAt(0), yAt(1), yAt(2), yAt(3));
-            }
+            loadFour(xp, yp, stride, pairs, x, y);
             const __m128 inside =
                 _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x, safeFrom), _mm_cmple_ps(x, safeTo)),
                            _mm_cmple_ps(_mm_and_ps(y, magnitude), largest));
@@ -327,11 +338,15 @@ private:
         return -kFloatMax;
     }
 
+    ImVec2 screenPoint(float x, float y) const {
+        const double px = pixelX(x);
+        const double py = (y - yMin_) * yScale_ + view_.y.pixelMin;
+        return {static_cast<float>(std::clamp(px, xLow_, xHigh_)),
+                static_cast<float>(std::clamp(py, yLow_, yHigh_))};
+    }
+
     void emit(int number) {
-        const double px = pixelX(at(line_.xs, number));
-        const double py = (at(line_.ys, number) - yMin_) * yScale_ + view_.y.pixelMin;
-        out_.points.emplace_back(static_cast<float>(std::clamp(px, xLow_, xHigh_)),
-                                 static_cast<float>(std::clamp(py, yLow_, yHigh_)));
+        out_.points.push_back(screenPoint(at(line_.xs, number), at(line_.ys, number)));
     }
 
     void flush(Bucket& b) {
@@ -375,6 +390,184 @@ private:
         if (out_.points.size() > b.segmentStart) {
             out_.segmentEnds.push_back(static_cast<int>(out_.points.size()));
             b.segmentStart = out_.points.size();
+        }
+    }
+
+    // Lines of fewer than eight points a column on average: most points start a column or
+    // end one, so most are drawn anyway. The points are put into screen coordinates a block at
+    // a time (two at a time where SSE2 is there, with the arithmetic of emit), and the columns
+    // are then found from those coordinates, which are what is drawn. The open column lives in
+    // locals, so that a point that stays in it costs two comparisons and the updates of its
+    // lowest and highest point.
+    void runSparse() {
+        constexpr int kBlock = 512;
+        alignas(16) float xs[kBlock];
+        alignas(16) float ys[kBlock];
+        // Every point is written at most once, so the points are written through a pointer
+        // into room made beforehand, without a call in the loop.
+        const std::size_t before = out_.points.size();
+        out_.points.resize(before + static_cast<std::size_t>(line_.count));
+        ImVec2* const base = out_.points.data();
+        ImVec2* write = base + before;
+        std::size_t segmentStart = before;
+        Column column;
+        int number = 0;
+        for (const auto& [begin, end] : {std::pair{start_, line_.count}, std::pair{0, start_}}) {
+            for (int e = begin; e < end; e += kBlock) {
+                const int n = std::min(kBlock, end - e);
+                toScreen(e, n, xs, ys);
+                for (int k = 0; k < n; ++k, ++number) {
+                    const ImVec2 point(xs[k], ys[k]);
+                    if (point.x >= column.from && point.x < column.to) {
+                        if (point.y < column.low.y) {
+                            column.low = point;
+                            column.lowNumber = number;
+                        }
+                        if (point.y > column.high.y) {
+                            column.high = point;
+                            column.highNumber = number;
+                        }
+                    } else if (std::isnan(point.x)) {
+                        write = flushColumn(column, write);
+                        column = Column();
+                        endSegmentAt(write - base, segmentStart);
+                        continue;
+                    } else {
+                        write = flushColumn(column, write);
+                        column = openColumn(point, number);
+                    }
+                    column.previous = point;
+                    column.previousNumber = number;
+                }
+            }
+        }
+        write = flushColumn(column, write);
+        out_.points.resize(static_cast<std::size_t>(write - base));
+        endSegmentAt(write - base, segmentStart);
+    }
+
+    // The open column of runSparse: its pixel range, empty when none is open, and its first
+    // point, lowest and highest on the screen (the earliest of equals) and the point last
+    // read, with their numbers along the line.
+    struct Column {
+        float from = std::numeric_limits<float>::infinity();
+        float to = -std::numeric_limits<float>::infinity();
+        bool inView = false;
+        ImVec2 first;
+        ImVec2 low;
+        ImVec2 high;
+        ImVec2 previous;
+        int firstNumber = 0;
+        int lowNumber = 0;
+        int highNumber = 0;
+        int previousNumber = 0;
+    };
+
+    Column openColumn(ImVec2 point, int number) const {
+        Column c;
+        if (point.x < columnsLeft_) {
+            c.from = -std::numeric_limits<float>::infinity();
+            c.to = static_cast<float>(columnsLeft_);
+        } else if (point.x >= columnsRight_) {
+            c.from = static_cast<float>(columnsRight_);
+            c.to = std::numeric_limits<float>::infinity();
+        } else {
+            const double column = static_cast<double>(
+                static_cast<std::int64_t>((point.x - columnsLeft_) * inverseWidth_));
+            c.from = static_cast<float>(columnsLeft_ + column * width_);
+            c.to = static_cast<float>(columnsLeft_ + (column + 1) * width_);
+            c.inView = true;
+        }
+        c.first = c.low = c.high = point;
+        c.firstNumber = c.lowNumber = c.highNumber = number;
+        return c;
+    }
+
+    // Writes the column's first, lowest, highest and last point, each once, in line order.
+    static ImVec2* flushColumn(const Column& c, ImVec2* write) {
+        if (c.from > c.to) {
+            return write;
+        }
+        *write++ = c.first;
+        if (c.inView) {
+            const bool lowFirst = c.lowNumber < c.highNumber;
+            const int a = lowFirst ? c.lowNumber : c.highNumber;
+            const int b = lowFirst ? c.highNumber : c.lowNumber;
+            if (a != c.firstNumber && a != c.previousNumber) {
+                *write++ = lowFirst ? c.low : c.high;
+            }
+            if (b != a && b != c.firstNumber && b != c.previousNumber) {
+                *write++ = lowFirst ? c.high : c.low;
+            }
+        }
+        if (c.previousNumber != c.firstNumber) {
+            *write++ = c.previous;
+        }
+        return write;
+    }
+
+    void endSegmentAt(std::ptrdiff_t end, std::size_t& segmentStart) {
+        if (static_cast<std::size_t>(end) > segmentStart) {
+            out_.segmentEnds.push_back(static_cast<int>(end));
+            segmentStart = static_cast<std::size_t>(end);
+        }
+    }
+
+    // Elements e .. e + n - 1 in screen coordinates as emit() makes them; x is NaN for a
+    // point with a non-finite x or y.
+    void toScreen(int e, int n, float* xs, float* ys) const {
+        const std::ptrdiff_t stride = line_.stride;
+        const char* xp = reinterpret_cast<const char*>(line_.xs) + e * stride;
+        const char* yp = reinterpret_cast<const char*>(line_.ys) + e * stride;
+        const auto xAt = [&](int k) { return *reinterpret_cast<const float*>(xp + k * stride); };
+        const auto yAt = [&](int k) { return *reinterpret_cast<const float*>(yp + k * stride); };
+        int k = 0;
+#if defined(__SSE2__)
+        const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+        const __m128 largest = _mm_set1_ps(kFloatMax);
+        const __m128 notANumber = _mm_set1_ps(std::numeric_limits<float>::quiet_NaN());
+        const __m128d xMin = _mm_set1_pd(xMin_);
+        const __m128d xScale = _mm_set1_pd(xScale_);
+        const __m128d xPixel = _mm_set1_pd(view_.x.pixelMin);
+        const __m128d xLow = _mm_set1_pd(xLow_);
+        const __m128d xHigh = _mm_set1_pd(xHigh_);
+        const __m128d yMin = _mm_set1_pd(yMin_);
+        const __m128d yScale = _mm_set1_pd(yScale_);
+        const __m128d yPixel = _mm_set1_pd(view_.y.pixelMin);
+        const __m128d yLow = _mm_set1_pd(yLow_);
+        const __m128d yHigh = _mm_set1_pd(yHigh_);
+        const auto map = [](__m128 v, __m128d min, __m128d scale, __m128d pixel, __m128d low,
+                            __m128d high) {
+            const auto half = [&](__m128d d) {
+                d = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(d, min), scale), pixel);
+                return _mm_cvtpd_ps(_mm_min_pd(_mm_max_pd(d, low), high));
+            };
+            return _mm_movelh_ps(half(_mm_cvtps_pd(v)), half(_mm_cvtps_pd(_mm_movehl_ps(v, v))));
+        };
+        const bool pairs = stride == 8 && (xp - yp == 4 || yp - xp == 4);
+        for (; k + 4 <= n; k += 4) {
+            __m128 x;
+            __m128 y;
+            loadFour(xp + k * stride, yp + k * stride, stride, pairs, x, y);
+            const __m128 finite = _mm_and_ps(_mm_cmple_ps(_mm_and_ps(x, magnitude), largest),
+                                             _mm_cmple_ps(_mm_and_ps(y, magnitude), largest));
+            const __m128 sx = map(x, xMin, xScale, xPixel, xLow, xHigh);
+            _mm_store_ps(xs + k,
+                         _mm_or_ps(_mm_and_ps(finite, sx), _mm_andnot_ps(finite, notANumber)));
+            _mm_store_ps(ys + k, map(y, yMin, yScale, yPixel, yLow, yHigh));
+        }
+#endif
+        for (; k < n; ++k) {
+            const float x = xAt(k);
+            const float y = yAt(k);
+            if (!std::isfinite(x) || !std::isfinite(y)) {
+                xs[k] = std::numeric_limits<float>::quiet_NaN();
+                ys[k] = 0;
+                continue;
+            }
+            const ImVec2 point = screenPoint(x, y);
+            xs[k] = point.x;
+            ys[k] = point.y;
         }
     }
 

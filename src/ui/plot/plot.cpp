@@ -675,6 +675,7 @@ const Polyline& thinned(Context& ctx, PendingLine& line, std::size_t maxPoints) 
         thinLine(cache.thinnedPoints, left, right, maxPoints);
         cache.thinned = true;
         cache.thinnedTo = maxPoints;
+        cache.drawn.clear();
     }
     return cache.thinnedPoints;
 }
@@ -703,6 +704,7 @@ int keptLine(PlotState& plot, ImGuiID label, int occurrence, std::uint64_t dataI
         cache.orderKnown = false;
         cache.decimated = false;
         cache.thinned = false;
+        cache.drawn.clear();
     }
     return static_cast<int>(found - plot.lineCaches.begin());
 }
@@ -761,15 +763,34 @@ void drawLines(Context& ctx, ImDrawList* drawList) {
     for (std::size_t i = 0; i < ctx.lineCount; ++i) {
         const PendingLine& line = ctx.lines[i];
         const Polyline& polyline = *line.points;
+        // A kept line drawn last time from the same points in the same looks is copied.
+        LineCache* cache =
+            line.cache < 0 ? nullptr : &plot.lineCaches[static_cast<std::size_t>(line.cache)];
+        const bool fromThinned = cache != nullptr && line.points == &cache->thinnedPoints;
+        if (cache != nullptr && cache->drawnThinned == fromThinned &&
+            cache->drawn.matches(*drawList, line.color, line.weight)) {
+            cache->drawn.replay(*drawList);
+            points += cache->drawn.points();
+            continue;
+        }
+        if (cache != nullptr) {
+            cache->drawn.begin(*drawList, line.color, line.weight);
+            cache->drawnThinned = fromThinned;
+        }
+        int linePoints = 0;
         for (std::size_t s = 0; s < polyline.segmentEnds.size(); ++s) {
             const int begin = polyline.segmentBegin(s);
             const int count = polyline.segmentEnds[s] - begin;
             if (count >= 2) {
                 drawPolyline(*drawList, polyline.points.data() + begin, count, line.color,
                              line.weight);
-                points += count;
+                linePoints += count;
             }
         }
+        if (cache != nullptr) {
+            cache->drawn.end(*drawList, linePoints);
+        }
+        points += linePoints;
     }
     drawList->PopClipRect();
     plot.linePointsDrawn = points;
@@ -1067,6 +1088,7 @@ void PlotLine(const char* label, const float* xs, const float* ys, int count, in
         cache.view = ctx.lineView;
         cache.decimated = true;
         cache.thinned = false;
+        cache.drawn.clear();
         ++plot.linesDecimated;
     }
     if (ctx.tracking) {

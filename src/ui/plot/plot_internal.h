@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ui/plot/line.h"
+#include "ui/plot/polyline_draw.h"
 #include "ui/plot/view.h"
 
 namespace trelvo::plot {
@@ -31,9 +32,10 @@ struct LegendEntry {
 };
 
 // What a line keeps from frame to frame while its caller vouches, by a data id, that its data
-// has not changed (SetNextLineDataId): the data's finite extents and the line as decimated for
-// the view it was last drawn in. A frame with the same data id, arrays and view draws these
-// points again without reading the data.
+// has not changed (SetNextLineDataId): the data's finite extents, the line as decimated for
+// the view it was last drawn in and the vertices it was drawn with. A frame with the same data
+// id, arrays, view and looks puts these vertices into its draw list again without reading the
+// data.
 struct LineCache {
     // Which line of the plot: the identity of its label and how many lines with the same
     // label came before it in the frame.
@@ -59,6 +61,9 @@ struct LineCache {
     bool thinned = false;  // `thinnedPoints` are `points` thinned to `thinnedTo` points
     std::size_t thinnedTo = 0;
     Polyline thinnedPoints;
+
+    DrawnLine drawn;  // `points`, or `thinnedPoints` when drawnThinned, as drawn
+    bool drawnThinned = false;
 };
 
 // A visible line's value under the mouse: the point nearest the mouse's position.

@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -143,21 +144,21 @@ void drawPolyline(ImDrawList& list, const ImVec2* points, int count, ImU32 color
             const __m128 left23 = _mm_unpackhi_ps(leftX, leftY);
             const __m128 right01 = _mm_unpacklo_ps(rightX, rightY);
             const __m128 right23 = _mm_unpackhi_ps(rightX, rightY);
-            const __m128 sides[8] = {
-                _mm_movelh_ps(left01, _mm_movehl_ps(uvs0, uvs0)),
-                _mm_movelh_ps(right01, _mm_movehl_ps(uvs1, uvs1)),
-                _mm_shuffle_ps(left01, uvs0, _MM_SHUFFLE(3, 2, 3, 2)),
-                _mm_shuffle_ps(right01, uvs1, _MM_SHUFFLE(3, 2, 3, 2)),
-                _mm_movelh_ps(left23, _mm_movehl_ps(uvs0, uvs0)),
-                _mm_movelh_ps(right23, _mm_movehl_ps(uvs1, uvs1)),
-                _mm_shuffle_ps(left23, uvs0, _MM_SHUFFLE(3, 2, 3, 2)),
-                _mm_shuffle_ps(right23, uvs1, _MM_SHUFFLE(3, 2, 3, 2)),
+            // Stored straight from the registers: through an array, the compiler makes a
+            // round trip through the stack of it.
+            const auto store = [&](int k, __m128 side) {
+                _mm_storeu_ps(&vertex[k].pos.x, side);
+                vertex[k].col = color;
             };
-            for (const __m128 side : sides) {
-                _mm_storeu_ps(&vertex->pos.x, side);
-                vertex->col = color;
-                ++vertex;
-            }
+            store(0, _mm_movelh_ps(left01, _mm_movehl_ps(uvs0, uvs0)));
+            store(1, _mm_movelh_ps(right01, _mm_movehl_ps(uvs1, uvs1)));
+            store(2, _mm_shuffle_ps(left01, uvs0, _MM_SHUFFLE(3, 2, 3, 2)));
+            store(3, _mm_shuffle_ps(right01, uvs1, _MM_SHUFFLE(3, 2, 3, 2)));
+            store(4, _mm_movelh_ps(left23, _mm_movehl_ps(uvs0, uvs0)));
+            store(5, _mm_movelh_ps(right23, _mm_movehl_ps(uvs1, uvs1)));
+            store(6, _mm_shuffle_ps(left23, uvs0, _MM_SHUFFLE(3, 2, 3, 2)));
+            store(7, _mm_shuffle_ps(right23, uvs1, _MM_SHUFFLE(3, 2, 3, 2)));
+            vertex += 8;
         }
         if (i > 1) {
             normal = ImVec2(_mm_cvtss_f32(_mm_shuffle_ps(lastX, lastX, _MM_SHUFFLE(3, 3, 3, 3))),
@@ -203,6 +204,91 @@ void drawPolyline(ImDrawList& list, const ImVec2* points, int count, ImU32 color
     list._VtxWritePtr = vertex;
     list._IdxWritePtr = index;
     list._VtxCurrentIdx = base + static_cast<unsigned int>(count * 2);
+}
+
+bool DrawnLine::Looks::operator==(const Looks& o) const {
+    return color == o.color && thickness == o.thickness && flags == o.flags &&
+           fringeScale == o.fringeScale && texture == o.texture && uvWhite.x == o.uvWhite.x &&
+           uvWhite.y == o.uvWhite.y && uvLines.x == o.uvLines.x && uvLines.y == o.uvLines.y &&
+           uvLines.z == o.uvLines.z && uvLines.w == o.uvLines.w;
+}
+
+DrawnLine::Looks DrawnLine::looksOf(const ImDrawList& list, ImU32 color, float thickness) {
+    Looks looks;
+    looks.color = color;
+    looks.thickness = thickness;
+    looks.flags = list.Flags;
+    looks.fringeScale = list._FringeScale;
+    looks.texture = list._CmdHeader.TextureId;
+    looks.uvWhite = list._Data->TexUvWhitePixel;
+    const int whole = std::clamp(static_cast<int>(thickness), 0, IM_DRAWLIST_TEX_LINES_WIDTH_MAX);
+    looks.uvLines = list._Data->TexUvLines[whole];
+    return looks;
+}
+
+bool DrawnLine::matches(const ImDrawList& list, ImU32 color, float thickness) const {
+    return kept_ && looks_ == looksOf(list, color, thickness);
+}
+
+void DrawnLine::begin(const ImDrawList& list, ImU32 color, float thickness) {
+    clear();
+    looks_ = looksOf(list, color, thickness);
+    vertexStart_ = list.VtxBuffer.Size;
+    indexStart_ = list.IdxBuffer.Size;
+    baseStart_ = list._VtxCurrentIdx;
+    commandsStart_ = list.CmdBuffer.Size;
+}
+
+void DrawnLine::end(const ImDrawList& list, int points) {
+    const int vertices = list.VtxBuffer.Size - vertexStart_;
+    if (list.CmdBuffer.Size != commandsStart_ ||
+        list._VtxCurrentIdx - baseStart_ != static_cast<unsigned int>(vertices)) {
+        return;
+    }
+    vertices_.assign(list.VtxBuffer.Data + vertexStart_, list.VtxBuffer.Data + list.VtxBuffer.Size);
+    indices_.resize(static_cast<std::size_t>(list.IdxBuffer.Size - indexStart_));
+    const ImDrawIdx* from = list.IdxBuffer.Data + indexStart_;
+    for (std::size_t i = 0; i < indices_.size(); ++i) {
+        indices_[i] = static_cast<ImDrawIdx>(from[i] - baseStart_);
+    }
+    points_ = points;
+    kept_ = true;
+}
+
+void DrawnLine::replay(ImDrawList& list) const {
+    const auto vertices = static_cast<int>(vertices_.size());
+    const auto indices = static_cast<int>(indices_.size());
+    if (vertices == 0) {
+        return;
+    }
+    list.PrimReserve(indices, vertices);
+    std::memcpy(list._VtxWritePtr, vertices_.data(), vertices_.size() * sizeof(ImDrawVert));
+    const unsigned int base = list._VtxCurrentIdx;
+    ImDrawIdx* index = list._IdxWritePtr;
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (sizeof(ImDrawIdx) == 2) {
+        const __m128i add = _mm_set1_epi16(static_cast<short>(base));
+        for (; i + 8 <= indices; i += 8) {
+            const __m128i from = _mm_loadu_si128(
+                reinterpret_cast<const __m128i*>(&indices_[static_cast<std::size_t>(i)]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(index + i), _mm_add_epi16(from, add));
+        }
+    }
+#endif
+    for (; i < indices; ++i) {
+        index[i] = static_cast<ImDrawIdx>(indices_[static_cast<std::size_t>(i)] + base);
+    }
+    list._VtxWritePtr += vertices;
+    list._IdxWritePtr += indices;
+    list._VtxCurrentIdx = base + static_cast<unsigned int>(vertices);
+}
+
+void DrawnLine::clear() {
+    kept_ = false;
+    points_ = 0;
+    vertices_.clear();
+    indices_.clear();
 }
 
 }  // namespace trelvo::plot

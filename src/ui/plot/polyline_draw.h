@@ -5,6 +5,8 @@
 
 #include <imgui.h>
 
+#include <vector>
+
 namespace trelvo::plot {
 
 // Draws the open polyline through `count` points into `list`, with the same vertices and
@@ -13,5 +15,47 @@ namespace trelvo::plot {
 // written straight into the list without the library's scratch buffers, four points at a time;
 // any other line goes through AddPolyline.
 void drawPolyline(ImDrawList& list, const ImVec2* points, int count, ImU32 color, float thickness);
+
+// The vertices and indices that one frame drew for a line, kept so that a later frame whose
+// line has the same points and looks puts them into its draw list as they are: a copy instead
+// of the work of making them. Between begin() and end() the line is drawn as usual; end()
+// keeps what was added to the list. A line whose drawing made the list start a new vertex
+// offset is not kept.
+class DrawnLine {
+public:
+    // Whether what is kept was drawn in this colour and width into a list with the settings
+    // and texture that `list` has now.
+    bool matches(const ImDrawList& list, ImU32 color, float thickness) const;
+    void begin(const ImDrawList& list, ImU32 color, float thickness);
+    void end(const ImDrawList& list, int points);
+    // Adds what is kept to `list`.
+    void replay(ImDrawList& list) const;
+    void clear();
+    int points() const { return points_; }
+
+private:
+    struct Looks {
+        ImU32 color = 0;
+        float thickness = 0;
+        ImDrawListFlags flags = 0;
+        float fringeScale = 0;
+        ImTextureID texture = nullptr;
+        ImVec2 uvWhite;
+        ImVec4 uvLines;
+        bool operator==(const Looks& o) const;
+    };
+    static Looks looksOf(const ImDrawList& list, ImU32 color, float thickness);
+
+    bool kept_ = false;
+    Looks looks_;
+    int points_ = 0;
+    std::vector<ImDrawVert> vertices_;
+    std::vector<ImDrawIdx> indices_;  // counted from the line's first vertex
+    // Where the line began in the list being drawn into, between begin() and end().
+    int vertexStart_ = 0;
+    int indexStart_ = 0;
+    unsigned int baseStart_ = 0;
+    int commandsStart_ = 0;
+};
 
 }  // namespace trelvo::plot

@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,30 @@ std::set<Cell> pixelsOf(const Polyline& line, int first, int last) {
 
 std::size_t segmentCount(const Polyline& line) { return line.segmentEnds.size(); }
 
+enum class Fewer { Always, OrAsMany };
+
+// Decimated in the whole view and in a zoomed one with points left and right of it, the line
+// from `offset` on covers the pixels of all its points, in as many segments, with fewer points
+// (or no more).
+void expectThePixelsOfEveryPoint(const std::vector<SeriesPoint>& points, int offset, Fewer fewer,
+                                 const std::string& what) {
+    for (const Range xRange : {Range{-0.25, 1.25}, Range{0.3, 0.45}}) {
+        const LineSource line = sourceOf(points, offset);
+        const LineView view = testView(xRange);
+        Polyline decimated;
+        decimateLine(line, view, decimated);
+        const Polyline full = undecimated(line, view);
+        EXPECT_EQ(pixelsOf(decimated, 10, 210), pixelsOf(full, 10, 210))
+            << what << ", x " << xRange.min << ".." << xRange.max;
+        EXPECT_EQ(segmentCount(decimated), segmentCount(full)) << what;
+        if (fewer == Fewer::Always) {
+            EXPECT_LT(decimated.points.size(), full.points.size()) << what;
+        } else {
+            EXPECT_LE(decimated.points.size(), full.points.size()) << what;
+        }
+    }
+}
+
 TEST(LineSource, ReadsARingFromItsOffsetOnInTimeOrder) {
     struct Case {
         int count;
@@ -169,18 +194,43 @@ TEST(DecimateLine, CoversExactlyThePixelsOfTheUndecimatedLine) {
     }
     for (const auto* points : {&byTime, &byHeight}) {
         for (const int offset : {0, 12345}) {
-            // The whole line in view, and a zoomed view with points left and right of it.
-            for (const Range xRange : {Range{-0.25, 1.25}, Range{0.3, 0.45}}) {
-                const LineSource line = sourceOf(*points, offset);
-                const LineView view = testView(xRange);
-                Polyline decimated;
-                decimateLine(line, view, decimated);
-                const Polyline full = undecimated(line, view);
-                EXPECT_EQ(pixelsOf(decimated, 10, 210), pixelsOf(full, 10, 210))
-                    << (points == &byTime ? "by time" : "by height") << ", offset " << offset
-                    << ", x " << xRange.min << ".." << xRange.max;
-                EXPECT_EQ(segmentCount(decimated), segmentCount(full));
-                EXPECT_LT(decimated.points.size(), full.points.size());
+            expectThePixelsOfEveryPoint(*points, offset, Fewer::Always,
+                                        std::string(points == &byTime ? "by time" : "by height") +
+                                            ", offset " + std::to_string(offset));
+        }
+    }
+}
+
+// Lines of a few points a column, which take another path than the dense ones: the same
+// pixels as every point, by time and by height, with gaps, a ring offset and a zoomed view.
+TEST(DecimateLine, CoversExactlyThePixelsOfTheUndecimatedLineAtAFewPointsAColumn) {
+    std::mt19937 random(20261215);
+    std::normal_distribution<float> noise(0.0f, 0.3f);
+    for (const int n : {250, 1000, 1500}) {  // 1.25, 5 and 7.5 points a column
+        std::vector<SeriesPoint> byTime(static_cast<std::size_t>(n));
+        std::vector<SeriesPoint> byHeight(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(n);
+            const float value = std::sin(t * 40) * 0.5f + noise(random);
+            byTime[static_cast<std::size_t>(i)] = {value, t};
+            // Up and down twice, with a stop half way, where a column fills up with the
+            // height read to within a millimetre.
+            const float phase = std::fmod(t * 2.0f, 1.0f);
+            const float height = phase < 0.4f   ? phase * 1.25f
+                                 : phase < 0.6f ? 0.5f + 0.001f * noise(random)
+                                                : 0.5f - (phase - 0.6f) * 1.25f;
+            byHeight[static_cast<std::size_t>(i)] = {value, height};
+        }
+        for (int i = 77; i < n; i += 301) {
+            byTime[static_cast<std::size_t>(i)].value = kNaN;
+            byHeight[static_cast<std::size_t>(i)].position = kInf;
+        }
+        for (const auto* points : {&byTime, &byHeight}) {
+            for (const int offset : {0, n / 3}) {
+                expectThePixelsOfEveryPoint(
+                    *points, offset, Fewer::OrAsMany,
+                    std::string(points == &byTime ? "by time" : "by height") + ", " +
+                        std::to_string(n) + " points, offset " + std::to_string(offset));
             }
         }
     }

@@ -700,6 +700,10 @@ std::vector<DrawnPlot> drawScenario(bool dataIds) {
         gui.frame(draw);
     });
     run("resized", [&] { gui.frame(draw); });
+    run("recoloured", [&] {  // the same data in another colour
+        lines[1].color = ImVec4(0.2f, 0.6f, 0.9f, 1.0f);
+        gui.frame(draw);
+    });
     run("new values", [&] {  // rebuilt in place: the same arrays, new values
         const std::vector<SeriesPoint> values = ride(40000, 12000, 1.5f);
         std::copy(values.begin(), values.end(), lines[0].points.begin());
@@ -738,11 +742,14 @@ TEST(PlotDataIds, DrawWhatReadingTheDataDrawsAndReadOnlyWhatChanged) {
         int measured;
     };
     const Reads reads[] = {
-        {"first", 3, 3},        {"fitted", 3, 0},        {"still", 0, 0},
-        {"pan", -1, 0},         {"hover", 0, 0},         {"zoom", 3, 0},
-        {"zoomed", 0, 0},       {"hide", 0, 0},          {"show", 0, 0},
-        {"fit", -1, 0},         {"refitted", 0, 0},      {"resize", 3, 0},
-        {"resized", 0, 0},      {"new values", 1, 0},    {"new values kept", 0, 0},
+        {"first", 3, 3},        {"fitted", 3, 0},
+        {"still", 0, 0},        {"pan", -1, 0},
+        {"hover", 0, 0},        {"zoom", 3, 0},
+        {"zoomed", 0, 0},       {"hide", 0, 0},
+        {"show", 0, 0},         {"fit", -1, 0},
+        {"refitted", 0, 0},     {"resize", 3, 0},
+        {"resized", 0, 0},      {"recoloured", 0, 0},
+        {"new values", 1, 0},   {"new values kept", 0, 0},
         {"fewer points", 1, 0}, {"fit new data", -1, 2},
     };
     for (const Reads& r : reads) {
@@ -770,7 +777,9 @@ TEST(PlotDataIds, DrawWhatReadingTheDataDrawsAndReadOnlyWhatChanged) {
     // The kept lines are thinned to the budget like the others.
     EXPECT_GT(firstOf("still")->pointsKept,
               static_cast<std::size_t>(firstOf("still")->pointsDrawn));
-    // New values under a new id show at once.
+    // A new colour and new values under a new id show at once.
+    EXPECT_FALSE(
+        sameVertices(firstOf("recoloured")->vertices, (firstOf("recoloured") - 1)->vertices));
     EXPECT_FALSE(
         sameVertices(firstOf("new values")->vertices, (firstOf("new values") - 1)->vertices));
     EXPECT_FALSE(
