@@ -231,7 +231,12 @@ bool DrawnLine::matches(const ImDrawList& list, ImU32 color, float thickness) co
 }
 
 void DrawnLine::begin(const ImDrawList& list, ImU32 color, float thickness) {
+    // Points drawn for the first time are not kept: while the view pans, they are new in every
+    // frame, and keeping them would only add a copy to each frame.
+    const bool drawnBefore = drawnBefore_;
     clear();
+    drawnBefore_ = true;
+    recording_ = drawnBefore;
     looks_ = looksOf(list, color, thickness);
     vertexStart_ = list.VtxBuffer.Size;
     indexStart_ = list.IdxBuffer.Size;
@@ -241,7 +246,7 @@ void DrawnLine::begin(const ImDrawList& list, ImU32 color, float thickness) {
 
 void DrawnLine::end(const ImDrawList& list, int points) {
     const int vertices = list.VtxBuffer.Size - vertexStart_;
-    if (list.CmdBuffer.Size != commandsStart_ ||
+    if (!recording_ || list.CmdBuffer.Size != commandsStart_ ||
         list._VtxCurrentIdx - baseStart_ != static_cast<unsigned int>(vertices)) {
         return;
     }
@@ -286,6 +291,8 @@ void DrawnLine::replay(ImDrawList& list) const {
 
 void DrawnLine::clear() {
     kept_ = false;
+    drawnBefore_ = false;
+    recording_ = false;
     points_ = 0;
     vertices_.clear();
     indices_.clear();

@@ -19,8 +19,9 @@ void drawPolyline(ImDrawList& list, const ImVec2* points, int count, ImU32 color
 // The vertices and indices that one frame drew for a line, kept so that a later frame whose
 // line has the same points and looks puts them into its draw list as they are: a copy instead
 // of the work of making them. Between begin() and end() the line is drawn as usual; end()
-// keeps what was added to the list. A line whose drawing made the list start a new vertex
-// offset is not kept.
+// keeps what was added to the list, from the second time the same points are drawn on (clear()
+// says that they changed). A line whose drawing made the list start a new vertex offset is not
+// kept.
 class DrawnLine {
 public:
     // Whether what is kept was drawn in this colour and width into a list with the settings
@@ -47,6 +48,8 @@ private:
     static Looks looksOf(const ImDrawList& list, ImU32 color, float thickness);
 
     bool kept_ = false;
+    bool drawnBefore_ = false;  // the points were drawn since the last clear()
+    bool recording_ = false;    // between begin() and end(), keeping what is drawn
     Looks looks_;
     int points_ = 0;
     std::vector<ImDrawVert> vertices_;
