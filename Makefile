@@ -20,9 +20,16 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
+# Debian's hardening flags (dpkg-buildflags), with which a distribution builds: the regular
+# build takes them, so that the tests run on what the package ships; the paths in its debug
+# information stay whole, for a debugger started anywhere.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=reproducible=-fixfilepath,-fixdebugpath dpkg-buildflags --get
+HARDENED = CFLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CFLAGS)" \
+	CXXFLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" LDFLAGS="$$($(DEB_FLAGS) LDFLAGS)"
+
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
-	  $(CMAKE_FLAGS)
+	$(HARDENED) cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_UNITY_BUILD=ON $(CMAKE_FLAGS)
 
 configure: $(BUILD)/build.ninja
 
@@ -35,8 +42,8 @@ run: build
 # The whole suite: the lint, every test of the regular build (unit, headless GUI, the real
 # window under Xvfb, the programs as processes, the Debian package), then the unit and
 # headless tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the tests of the
-# worker threads under ThreadSanitizer, then the build as a distribution makes it. The
-# project's own builds treat warnings as errors. The builds compile each library's and test
+# worker threads under ThreadSanitizer, then a check of the build as a packager configures it.
+# The project's own builds treat warnings as errors. The builds compile each library's and test
 # program's sources together (CMake's unity build), which takes about half the time; the lint
 # still takes every file alone, so a file that does not compile by itself fails it.
 test: lint test-unit test-asan test-tsan test-dist
@@ -77,18 +84,17 @@ test-tsan: deps $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target ride_jobs_tsan_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/bin/ride_jobs_tsan_test
 
-# As a distribution builds: Release, with Debian's hardening flags (dpkg-buildflags) and
-# without -Werror. Every program and test must build; the unit tests run on the result.
+# As a packager configures it: Release, with Debian's hardening flags and without -Werror.
+# The regular build compiles and tests everything with the same flags and -Werror, so this
+# one compiles too; it is configured, not built, and its compile commands are checked.
 $(DIST_BUILD)/build.ninja: | deps
 	CFLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CFLAGS)" \
 	CXXFLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
 	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
-	  cmake -S . -B $(DIST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELVO_BENCH=OFF \
-	  -DCMAKE_UNITY_BUILD=ON $(CMAKE_FLAGS)
+	  cmake -S . -B $(DIST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELVO_BENCH=OFF $(CMAKE_FLAGS)
 
 test-dist: deps $(DIST_BUILD)/build.ninja
-	cmake --build $(DIST_BUILD) -j $(JOBS)
-	cd $(DIST_BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+	bash scripts/check-packager-build.sh $(DIST_BUILD) $(BUILD)
 
 # The Debian package: $(BUILD)/trelvo_<version>_amd64.deb.
 package: build
