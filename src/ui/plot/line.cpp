@@ -48,11 +48,16 @@ float nextUp(float x) {
 }
 
 #if defined(__SSE2__)
+struct FourPoints {
+    __m128 x;
+    __m128 y;
+};
+
 // Four points' x and y values from `xp` and `yp` on, `stride` bytes apart. Where x and y lie
 // side by side in 8-byte records (`pairs`), as the graph panel's points do, two loads and two
-// shuffles take four records apart.
-void loadFour(const char* xp, const char* yp, std::ptrdiff_t stride, bool pairs, __m128& x,
-              __m128& y) {
+// shuffles take four records apart. Always inlined: it sits in the loops that read every point.
+[[gnu::always_inline]] inline FourPoints loadFour(const char* xp, const char* yp,
+                                                  std::ptrdiff_t stride, bool pairs) {
     if (pairs) {
         const bool xSecond = xp > yp;
         const char* records = xSecond ? yp : xp;
@@ -60,15 +65,21 @@ void loadFour(const char* xp, const char* yp, std::ptrdiff_t stride, bool pairs,
         const __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(records + 16));
         const __m128 firsts = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
         const __m128 seconds = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-        x = xSecond ? seconds : firsts;
-        y = xSecond ? firsts : seconds;
-        return;
+        return xSecond ? FourPoints{seconds, firsts} : FourPoints{firsts, seconds};
     }
     const auto at = [&](const char* p, int k) {
         return *reinterpret_cast<const float*>(p + k * stride);
     };
-    x = _mm_setr_ps(at(xp, 0), at(xp, 1), at(xp, 2), at(xp, 3));
-    y = _mm_setr_ps(at(yp, 0), at(yp, 1), at(yp, 2), at(yp, 3));
+    return {_mm_setr_ps(at(xp, 0), at(xp, 1), at(xp, 2), at(xp, 3)),
+            _mm_setr_ps(at(yp, 0), at(yp, 1), at(yp, 2), at(yp, 3))};
+}
+
+// Whether all four points have an x within [low, high] and a finite y.
+[[gnu::always_inline]] inline bool allWithin(const FourPoints& four, __m128 low, __m128 high) {
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 finite = _mm_cmple_ps(_mm_and_ps(four.y, magnitude), _mm_set1_ps(kFloatMax));
+    const __m128 within = _mm_and_ps(_mm_cmpge_ps(four.x, low), _mm_cmple_ps(four.x, high));
+    return _mm_movemask_ps(_mm_and_ps(within, finite)) == 0xf;
 }
 #endif
 
@@ -213,8 +224,6 @@ private:
         }
         const __m128 safeFrom = _mm_set1_ps(b.safeFrom);
         const __m128 safeTo = _mm_set1_ps(b.safeTo);
-        const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-        const __m128 largest = _mm_set1_ps(kFloatMax);
         const __m128i four = _mm_set1_epi32(4);
         __m128 lowY = _mm_load_ps(b.lowY);
         __m128 highY = _mm_load_ps(b.highY);
@@ -224,15 +233,11 @@ private:
         const int start = e;
         const bool pairs = stride == 8 && (xp - yp == 4 || yp - xp == 4);
         for (; e + 4 <= to; e += 4, xp += 4 * stride, yp += 4 * stride) {
-            __m128 x;
-            __m128 y;
-            loadFour(xp, yp, stride, pairs, x, y);
-            const __m128 inside =
-                _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x, safeFrom), _mm_cmple_ps(x, safeTo)),
-                           _mm_cmple_ps(_mm_and_ps(y, magnitude), largest));
-            if (_mm_movemask_ps(inside) != 0xf) {
+            const FourPoints group = loadFour(xp, yp, stride, pairs);
+            if (!allWithin(group, safeFrom, safeTo)) {
                 break;
             }
+            const __m128 y = group.y;
             const __m128 lower = _mm_cmplt_ps(y, lowY);
             const __m128 higher = _mm_cmpgt_ps(y, highY);
             lowY = _mm_or_ps(_mm_and_ps(lower, y), _mm_andnot_ps(lower, lowY));
@@ -338,6 +343,30 @@ private:
         return -kFloatMax;
     }
 
+    // How many points from element e on (whole groups of four, before `end`) have finite
+    // values and x values within [low, high]; none where SSE2 is not there.
+    int passOutside(int e, int end, float low, float high) const {
+        int k = e;
+#if defined(__SSE2__)
+        const std::ptrdiff_t stride = line_.stride;
+        const char* xp = reinterpret_cast<const char*>(line_.xs) + e * stride;
+        const char* yp = reinterpret_cast<const char*>(line_.ys) + e * stride;
+        const bool pairs = stride == 8 && (xp - yp == 4 || yp - xp == 4);
+        const __m128 lowest = _mm_set1_ps(low);
+        const __m128 highest = _mm_set1_ps(high);
+        for (; k + 4 <= end; k += 4, xp += 4 * stride, yp += 4 * stride) {
+            if (!allWithin(loadFour(xp, yp, stride, pairs), lowest, highest)) {
+                break;
+            }
+        }
+#else
+        (void)end;
+        (void)low;
+        (void)high;
+#endif
+        return k - e;
+    }
+
     ImVec2 screenPoint(float x, float y) const {
         const double px = pixelX(x);
         const double py = (y - yMin_) * yScale_ + view_.y.pixelMin;
@@ -403,47 +432,73 @@ private:
         constexpr int kBlock = 512;
         alignas(16) float xs[kBlock];
         alignas(16) float ys[kBlock];
-        // Every point is written at most once, so the points are written through a pointer
-        // into room made beforehand, without a call in the loop.
-        const std::size_t before = out_.points.size();
-        out_.points.resize(before + static_cast<std::size_t>(line_.count));
-        ImVec2* const base = out_.points.data();
-        ImVec2* write = base + before;
-        std::size_t segmentStart = before;
+        // Every point is written at most once: with room for all of them made beforehand,
+        // writing one never reallocates.
+        std::vector<ImVec2>& points = out_.points;
+        points.reserve(points.size() + static_cast<std::size_t>(line_.count));
+        std::size_t segmentStart = points.size();
+        // A value below leftSafe or above rightSafe is more than a pixel left or right of the
+        // columns, so that its screen x is outside them whatever its rounding.
+        const float leftSafe = safeBelow(columnsLeft_ - 1.0);
+        const float rightSafe = safeAbove(columnsRight_ + 1.0);
         Column column;
+        bool passing = true;  // the open column's run may still be passed over
         int number = 0;
         for (const auto& [begin, end] : {std::pair{start_, line_.count}, std::pair{0, start_}}) {
-            for (int e = begin; e < end; e += kBlock) {
+            int e = begin;
+            while (e < end) {
+                // Within a run left or right of the plot area only its last point is wanted:
+                // such points are passed over four at a time, read but not put on the screen.
+                if (column.from <= column.to && !column.inView && passing) {
+                    const bool left = column.from < 0;
+                    const int passed = passOutside(e, end, left ? -kFloatMax : rightSafe,
+                                                   left ? leftSafe : kFloatMax);
+                    passing = false;  // until the next run: it stopped at a point to read
+                    if (passed > 0) {
+                        e += passed;
+                        number += passed;
+                        column.previousNumber = number - 1;
+                        column.previous =
+                            screenPoint(at(line_.xs, number - 1), at(line_.ys, number - 1));
+                    }
+                }
                 const int n = std::min(kBlock, end - e);
                 toScreen(e, n, xs, ys);
-                for (int k = 0; k < n; ++k, ++number) {
+                int k = 0;
+                while (k < n) {
                     const ImVec2 point(xs[k], ys[k]);
+                    ++k;
+                    const int current = number++;
                     if (point.x >= column.from && point.x < column.to) {
                         if (point.y < column.low.y) {
                             column.low = point;
-                            column.lowNumber = number;
+                            column.lowNumber = current;
                         }
                         if (point.y > column.high.y) {
                             column.high = point;
-                            column.highNumber = number;
+                            column.highNumber = current;
                         }
                     } else if (std::isnan(point.x)) {
-                        write = flushColumn(column, write);
+                        flushColumn(column, points);
                         column = Column();
-                        endSegmentAt(write - base, segmentStart);
+                        endSegmentAt(points.size(), segmentStart);
                         continue;
                     } else {
-                        write = flushColumn(column, write);
-                        column = openColumn(point, number);
+                        flushColumn(column, points);
+                        column = openColumn(point, current);
+                        passing = true;
                     }
                     column.previous = point;
-                    column.previousNumber = number;
+                    column.previousNumber = current;
+                    if (!column.inView && passing && current - column.firstNumber >= 16) {
+                        break;  // a long run outside the plot area: passed over above
+                    }
                 }
+                e += k;
             }
         }
-        write = flushColumn(column, write);
-        out_.points.resize(static_cast<std::size_t>(write - base));
-        endSegmentAt(write - base, segmentStart);
+        flushColumn(column, points);
+        endSegmentAt(points.size(), segmentStart);
     }
 
     // The open column of runSparse: its pixel range, empty when none is open, and its first
@@ -483,33 +538,32 @@ private:
         return c;
     }
 
-    // Writes the column's first, lowest, highest and last point, each once, in line order.
-    static ImVec2* flushColumn(const Column& c, ImVec2* write) {
+    // Appends the column's first, lowest, highest and last point, each once, in line order.
+    static void flushColumn(const Column& c, std::vector<ImVec2>& points) {
         if (c.from > c.to) {
-            return write;
+            return;
         }
-        *write++ = c.first;
+        points.push_back(c.first);
         if (c.inView) {
             const bool lowFirst = c.lowNumber < c.highNumber;
             const int a = lowFirst ? c.lowNumber : c.highNumber;
             const int b = lowFirst ? c.highNumber : c.lowNumber;
             if (a != c.firstNumber && a != c.previousNumber) {
-                *write++ = lowFirst ? c.low : c.high;
+                points.push_back(lowFirst ? c.low : c.high);
             }
             if (b != a && b != c.firstNumber && b != c.previousNumber) {
-                *write++ = lowFirst ? c.high : c.low;
+                points.push_back(lowFirst ? c.high : c.low);
             }
         }
         if (c.previousNumber != c.firstNumber) {
-            *write++ = c.previous;
+            points.push_back(c.previous);
         }
-        return write;
     }
 
-    void endSegmentAt(std::ptrdiff_t end, std::size_t& segmentStart) {
-        if (static_cast<std::size_t>(end) > segmentStart) {
+    void endSegmentAt(std::size_t end, std::size_t& segmentStart) {
+        if (end > segmentStart) {
             out_.segmentEnds.push_back(static_cast<int>(end));
-            segmentStart = static_cast<std::size_t>(end);
+            segmentStart = end;
         }
     }
 
@@ -546,9 +600,7 @@ private:
         };
         const bool pairs = stride == 8 && (xp - yp == 4 || yp - xp == 4);
         for (; k + 4 <= n; k += 4) {
-            __m128 x;
-            __m128 y;
-            loadFour(xp + k * stride, yp + k * stride, stride, pairs, x, y);
+            const auto [x, y] = loadFour(xp + k * stride, yp + k * stride, stride, pairs);
             const __m128 finite = _mm_and_ps(_mm_cmple_ps(_mm_and_ps(x, magnitude), largest),
                                              _mm_cmple_ps(_mm_and_ps(y, magnitude), largest));
             const __m128 sx = map(x, xMin, xScale, xPixel, xLow, xHigh);

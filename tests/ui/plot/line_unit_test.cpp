@@ -236,6 +236,40 @@ TEST(DecimateLine, CoversExactlyThePixelsOfTheUndecimatedLineAtAFewPointsAColumn
     }
 }
 
+// Long runs of points left and right of the plot area, of any length, become their first and
+// last point, with the rest of the line, a point every other column, drawn point for point
+// between them.
+TEST(DecimateLine, ARunOutsideTheViewBecomesItsFirstAndLastPoint) {
+    for (int run = 297; run <= 304; ++run) {
+        std::vector<SeriesPoint> points;
+        const auto add = [&](int n, float from, float to, float step) {
+            for (int i = 0; i < n; ++i) {
+                const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+                points.push_back({std::sin(static_cast<float>(i) * step), from + (to - from) * t});
+            }
+        };
+        add(run, -2.0f, -0.5f, 1.0f);
+        add(100, 0.005f, 0.995f, 0.3f);
+        add(run, 1.5f, 3.0f, 0.7f);
+        const LineSource line = sourceOf(points);
+        Polyline decimated;
+        decimateLine(line, testView(), decimated);
+        const Polyline full = undecimated(line, testView());
+        const auto point = [&](int i) { return full.points[static_cast<std::size_t>(i)]; };
+        std::vector<ImVec2> expected = {point(0), point(run - 1)};
+        for (int i = run; i < run + 100; ++i) {
+            expected.push_back(point(i));
+        }
+        expected.push_back(point(run + 100));
+        expected.push_back(point(2 * run + 99));
+        ASSERT_EQ(decimated.points.size(), expected.size()) << "run " << run;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(decimated.points[i].x, expected[i].x) << "run " << run << ", point " << i;
+            EXPECT_EQ(decimated.points[i].y, expected[i].y) << "run " << run << ", point " << i;
+        }
+    }
+}
+
 TEST(DecimateLine, KeepsAtMostFourPointsPerColumnForMonotonicX) {
     const int n = 200000;
     std::vector<SeriesPoint> points(n);
