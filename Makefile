@@ -93,7 +93,7 @@ $(DIST_BUILD)/build.ninja: | deps
 	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
 	  cmake -S . -B $(DIST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELVO_BENCH=OFF $(CMAKE_FLAGS)
 
-test-dist: deps $(DIST_BUILD)/build.ninja
+test-dist: deps configure $(DIST_BUILD)/build.ninja
 	bash scripts/check-packager-build.sh $(DIST_BUILD) $(BUILD)
 
 # The Debian package: $(BUILD)/trelvo_<version>_amd64.deb.
