@@ -450,7 +450,7 @@ private:
                 // Within a run left or right of the plot area only its last point is wanted:
                 // such points are passed over four at a time, read but not put on the screen.
                 if (column.from <= column.to && !column.inView && passing) {
-                    const bool left = column.from < 0;
+                    const bool left = column.from == -std::numeric_limits<float>::infinity();
                     const int passed = passOutside(e, end, left ? -kFloatMax : rightSafe,
                                                    left ? leftSafe : kFloatMax);
                     passing = false;  // until the next run: it stopped at a point to read
