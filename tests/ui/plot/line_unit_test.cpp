@@ -270,6 +270,40 @@ TEST(DecimateLine, ARunOutsideTheViewBecomesItsFirstAndLastPoint) {
     }
 }
 
+// A plot area left of the screen's edge, where every column is at a negative x: a run right
+// of it followed by a run left of it are two runs, each its first and last point.
+TEST(DecimateLine, RunsRightThenLeftOfAPlotAreaLeftOfTheScreen) {
+    for (int run = 16; run <= 20; ++run) {
+        std::vector<SeriesPoint> points;
+        const auto add = [&](int n, float from, float to) {
+            for (int i = 0; i < n; ++i) {
+                const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+                points.push_back({std::sin(static_cast<float>(i)), from + (to - from) * t});
+            }
+        };
+        add(run, 1.5f, 3.0f);
+        add(300, -2.0f, -0.5f);
+        add(100, 0.005f, 0.995f);
+        LineView view = testView();
+        view.x.pixelMin = -500.5;
+        view.x.pixelMax = -300.5;
+        view.clipLeft = -500.5f;
+        view.clipRight = -300.5f;
+        const LineSource line = sourceOf(points);
+        Polyline decimated;
+        decimateLine(line, view, decimated);
+        const Polyline full = undecimated(line, view);
+        const auto point = [&](int i) { return full.points[static_cast<std::size_t>(i)]; };
+        std::vector<ImVec2> expected = {point(0), point(run - 1), point(run), point(run + 299)};
+        expected.insert(expected.end(), full.points.begin() + run + 300, full.points.end());
+        ASSERT_EQ(decimated.points.size(), expected.size()) << "run " << run;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(decimated.points[i].x, expected[i].x) << "run " << run << ", point " << i;
+            EXPECT_EQ(decimated.points[i].y, expected[i].y) << "run " << run << ", point " << i;
+        }
+    }
+}
+
 TEST(DecimateLine, KeepsAtMostFourPointsPerColumnForMonotonicX) {
     const int n = 200000;
     std::vector<SeriesPoint> points(n);
