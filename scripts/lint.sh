@@ -29,17 +29,22 @@ if grep -q '/Unity/unity_' "$build/compile_commands.json"; then
 fi
 # Every source file that the build compiles is checked. Sources that this build leaves out
 # (the fuzz programs, built only with TRELVO_FUZZ) are named, not guessed at.
-mapfile -t compiled < <(python3 -c '
+# (A set rather than `printf | grep -q`: under pipefail, grep's early exit on a match can kill
+# printf with SIGPIPE and fail the pipe, which would skip the file.)
+declare -A compiled=()
+while IFS= read -r path; do
+  compiled[$path]=1
+done < <(python3 -c '
 import json, os, sys
 for entry in json.load(open(sys.argv[1])):
     print(os.path.realpath(os.path.join(entry["directory"], entry["file"])))
-' "$build/compile_commands.json" | sort -u)
+' "$build/compile_commands.json")
 sources=()
 skipped=()
 for f in "${files[@]}"; do
   case $f in *.h) continue ;; esac
   path=$(realpath "$f")
-  if printf '%s\n' "${compiled[@]}" | grep -qxF "$path"; then
+  if [ -n "${compiled[$path]:-}" ]; then
     sources+=("^$path\$")
   else
     skipped+=("$f")
