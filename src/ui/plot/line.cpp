@@ -17,6 +17,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -425,23 +426,90 @@ private:
     // Lines of fewer than eight points a column on average: most points start a column or
     // end one, so most are drawn anyway. The points are put into screen coordinates a block at
     // a time (two at a time where SSE2 is there, with the arithmetic of emit), and the columns
-    // are then found from those coordinates, which are what is drawn. The open column lives in
-    // locals, so that a point that stays in it costs two comparisons and the updates of its
-    // lowest and highest point.
+    // are then found from those coordinates, which are what is drawn.
+    //
+    // The open column lives in locals. A column is written out without branches: each of its
+    // four points is stored and moves the end of the line on by one or by none, since at a few
+    // points a column which of them are drawn is a coin toss.
     void runSparse() {
         constexpr int kBlock = 512;
-        alignas(16) float xs[kBlock];
-        alignas(16) float ys[kBlock];
-        // Every point is written at most once: with room for all of them made beforehand,
-        // writing one never reallocates.
-        std::vector<ImVec2>& points = out_.points;
-        points.reserve(points.size() + static_cast<std::size_t>(line_.count));
-        std::size_t segmentStart = points.size();
+        alignas(16) ImVec2 block[kBlock];
+        // Every point is kept at most once, and a column writes at most three points past the
+        // ones it keeps: room for all of them and three more is made beforehand (not set).
+        ScreenPoints& points = out_.points;
+        const std::size_t before = points.size();
+        points.resize(before + static_cast<std::size_t>(line_.count) + 3);
+        ImVec2* const origin = points.data();
+        ImVec2* write = origin + before;
+        std::size_t segmentStart = before;
         // A value below leftSafe or above rightSafe is more than a pixel left or right of the
         // columns, so that its screen x is outside them whatever its rounding.
         const float leftSafe = safeBelow(columnsLeft_ - 1.0);
         const float rightSafe = safeAbove(columnsRight_ + 1.0);
-        Column column;
+        constexpr float kInfinity = std::numeric_limits<float>::infinity();
+        // The open column: its pixel range, empty when none is open; its first, lowest and
+        // highest point (the earliest of equals) and the point last read, with their numbers
+        // along the line. Points are kept as their bits.
+        float from = kInfinity;
+        float to = -kInfinity;
+        bool inView = false;
+        std::uint64_t first = 0;
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        std::uint64_t previous = 0;
+        float lowY = 0;
+        float highY = 0;
+        int firstNumber = 0;
+        int lowNumber = 0;
+        int highNumber = 0;
+        int previousNumber = 0;
+        // a where the mask is set, b where not.
+        const auto pick = [](std::uint64_t mask, int a, int b) {
+            const auto bitsOf = [](int v) { return std::uint64_t{static_cast<std::uint32_t>(v)}; };
+            return static_cast<int>((bitsOf(a) & mask) | (bitsOf(b) & ~mask));
+        };
+        const auto put = [&write](std::uint64_t point, unsigned keep) {
+            std::memcpy(static_cast<void*>(write), &point, sizeof point);
+            write += keep;
+        };
+        // Writes the open column's first, lowest, highest and last point, each once, in line
+        // order; of a run outside the plot area its first and last.
+        const auto flush = [&] {
+            if (from > to) {
+                return;
+            }
+            const std::uint64_t lowFirst = 0 - std::uint64_t{lowNumber < highNumber};
+            const int a = pick(lowFirst, lowNumber, highNumber);
+            const int b = pick(lowFirst, highNumber, lowNumber);
+            const unsigned view = inView ? 1u : 0u;
+            const auto differ = [](int x, int y) { return static_cast<unsigned>(x != y); };
+            put(first, 1);
+            put((low & lowFirst) | (high & ~lowFirst),
+                view & differ(a, firstNumber) & differ(a, previousNumber));
+            put((high & lowFirst) | (low & ~lowFirst),
+                view & differ(b, a) & differ(b, firstNumber) & differ(b, previousNumber));
+            put(previous, differ(previousNumber, firstNumber));
+        };
+        const auto open = [&](ImVec2 point, std::uint64_t bits, int number) {
+            if (point.x < columnsLeft_) {
+                from = -kInfinity;
+                to = static_cast<float>(columnsLeft_);
+                inView = false;
+            } else if (point.x >= columnsRight_) {
+                from = static_cast<float>(columnsRight_);
+                to = kInfinity;
+                inView = false;
+            } else {
+                const double column = static_cast<double>(
+                    static_cast<std::int64_t>((point.x - columnsLeft_) * inverseWidth_));
+                from = static_cast<float>(columnsLeft_ + column * width_);
+                to = static_cast<float>(columnsLeft_ + (column + 1) * width_);
+                inView = true;
+            }
+            first = low = high = bits;
+            lowY = highY = point.y;
+            firstNumber = lowNumber = highNumber = number;
+        };
         bool passing = true;  // the open column's run may still be passed over
         int number = 0;
         for (const auto& [begin, end] : {std::pair{start_, line_.count}, std::pair{0, start_}}) {
@@ -449,115 +517,64 @@ private:
             while (e < end) {
                 // Within a run left or right of the plot area only its last point is wanted:
                 // such points are passed over four at a time, read but not put on the screen.
-                if (column.from <= column.to && !column.inView && passing) {
-                    const bool left = column.from == -std::numeric_limits<float>::infinity();
+                if (from <= to && !inView && passing) {
+                    const bool left = from == -kInfinity;
                     const int passed = passOutside(e, end, left ? -kFloatMax : rightSafe,
                                                    left ? leftSafe : kFloatMax);
                     passing = false;  // until the next run: it stopped at a point to read
                     if (passed > 0) {
                         e += passed;
                         number += passed;
-                        column.previousNumber = number - 1;
-                        column.previous =
-                            screenPoint(at(line_.xs, number - 1), at(line_.ys, number - 1));
+                        previousNumber = number - 1;
+                        previous = std::bit_cast<std::uint64_t>(
+                            screenPoint(at(line_.xs, number - 1), at(line_.ys, number - 1)));
                     }
                 }
                 const int n = std::min(kBlock, end - e);
-                toScreen(e, n, xs, ys);
+                toScreen(e, n, block);
                 int k = 0;
-                while (k < n) {
-                    const ImVec2 point(xs[k], ys[k]);
+                // Where to stop reading: the block's end, or the 17th point of a run outside
+                // the plot area, from which on the run is passed over above.
+                int stop = n;
+                while (k < stop) {
+                    const ImVec2 point = block[k];
+                    std::uint64_t bits;
+                    std::memcpy(&bits, &block[k], sizeof bits);
                     ++k;
                     const int current = number++;
-                    if (point.x >= column.from && point.x < column.to) {
-                        if (point.y < column.low.y) {
-                            column.low = point;
-                            column.lowNumber = current;
+                    if (point.x >= from && point.x < to) {
+                        if (point.y < lowY) {
+                            low = bits;
+                            lowNumber = current;
+                            lowY = point.y;
                         }
-                        if (point.y > column.high.y) {
-                            column.high = point;
-                            column.highNumber = current;
+                        if (point.y > highY) {
+                            high = bits;
+                            highNumber = current;
+                            highY = point.y;
                         }
                     } else if (std::isnan(point.x)) {
-                        flushColumn(column, points);
-                        column = Column();
-                        endSegmentAt(points.size(), segmentStart);
+                        flush();
+                        from = kInfinity;
+                        to = -kInfinity;
+                        stop = n;
+                        endSegmentAt(static_cast<std::size_t>(write - origin), segmentStart);
                         continue;
                     } else {
-                        flushColumn(column, points);
-                        column = openColumn(point, current);
+                        flush();
+                        open(point, bits, current);
                         passing = true;
+                        stop = inView ? n : std::min(n, k + 16);
                     }
-                    column.previous = point;
-                    column.previousNumber = current;
-                    if (!column.inView && passing && current - column.firstNumber >= 16) {
-                        break;  // a long run outside the plot area: passed over above
-                    }
+                    previous = bits;
+                    previousNumber = current;
                 }
                 e += k;
             }
         }
-        flushColumn(column, points);
+        flush();
+        points.resize(static_cast<std::size_t>(write - origin));
         endSegmentAt(points.size(), segmentStart);
-    }
-
-    // The open column of runSparse: its pixel range, empty when none is open, and its first
-    // point, lowest and highest on the screen (the earliest of equals) and the point last
-    // read, with their numbers along the line.
-    struct Column {
-        float from = std::numeric_limits<float>::infinity();
-        float to = -std::numeric_limits<float>::infinity();
-        bool inView = false;
-        ImVec2 first;
-        ImVec2 low;
-        ImVec2 high;
-        ImVec2 previous;
-        int firstNumber = 0;
-        int lowNumber = 0;
-        int highNumber = 0;
-        int previousNumber = 0;
-    };
-
-    Column openColumn(ImVec2 point, int number) const {
-        Column c;
-        if (point.x < columnsLeft_) {
-            c.from = -std::numeric_limits<float>::infinity();
-            c.to = static_cast<float>(columnsLeft_);
-        } else if (point.x >= columnsRight_) {
-            c.from = static_cast<float>(columnsRight_);
-            c.to = std::numeric_limits<float>::infinity();
-        } else {
-            const double column = static_cast<double>(
-                static_cast<std::int64_t>((point.x - columnsLeft_) * inverseWidth_));
-            c.from = static_cast<float>(columnsLeft_ + column * width_);
-            c.to = static_cast<float>(columnsLeft_ + (column + 1) * width_);
-            c.inView = true;
-        }
-        c.first = c.low = c.high = point;
-        c.firstNumber = c.lowNumber = c.highNumber = number;
-        return c;
-    }
-
-    // Appends the column's first, lowest, highest and last point, each once, in line order.
-    static void flushColumn(const Column& c, std::vector<ImVec2>& points) {
-        if (c.from > c.to) {
-            return;
-        }
-        points.push_back(c.first);
-        if (c.inView) {
-            const bool lowFirst = c.lowNumber < c.highNumber;
-            const int a = lowFirst ? c.lowNumber : c.highNumber;
-            const int b = lowFirst ? c.highNumber : c.lowNumber;
-            if (a != c.firstNumber && a != c.previousNumber) {
-                points.push_back(lowFirst ? c.low : c.high);
-            }
-            if (b != a && b != c.firstNumber && b != c.previousNumber) {
-                points.push_back(lowFirst ? c.high : c.low);
-            }
-        }
-        if (c.previousNumber != c.firstNumber) {
-            points.push_back(c.previous);
-        }
     }
 
     void endSegmentAt(std::size_t end, std::size_t& segmentStart) {
@@ -569,7 +586,7 @@ private:
 
     // Elements e .. e + n - 1 in screen coordinates as emit() makes them; x is NaN for a
     // point with a non-finite x or y.
-    void toScreen(int e, int n, float* xs, float* ys) const {
+    void toScreen(int e, int n, ImVec2* screen) const {
         const std::ptrdiff_t stride = line_.stride;
         const char* xp = reinterpret_cast<const char*>(line_.xs) + e * stride;
         const char* yp = reinterpret_cast<const char*>(line_.ys) + e * stride;
@@ -577,49 +594,45 @@ private:
         const auto yAt = [&](int k) { return *reinterpret_cast<const float*>(yp + k * stride); };
         int k = 0;
 #if defined(__SSE2__)
-        const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-        const __m128 largest = _mm_set1_ps(kFloatMax);
-        const __m128 notANumber = _mm_set1_ps(std::numeric_limits<float>::quiet_NaN());
         const __m128d xMin = _mm_set1_pd(xMin_);
         const __m128d xScale = _mm_set1_pd(xScale_);
         const __m128d xPixel = _mm_set1_pd(view_.x.pixelMin);
-        const __m128d xLow = _mm_set1_pd(xLow_);
-        const __m128d xHigh = _mm_set1_pd(xHigh_);
+        // Rounding to float keeps the order of values, so clamping after it clamps to the
+        // same floats as clamping before it.
+        const __m128 xLow = _mm_set1_ps(static_cast<float>(xLow_));
+        const __m128 xHigh = _mm_set1_ps(static_cast<float>(xHigh_));
         const __m128d yMin = _mm_set1_pd(yMin_);
         const __m128d yScale = _mm_set1_pd(yScale_);
         const __m128d yPixel = _mm_set1_pd(view_.y.pixelMin);
-        const __m128d yLow = _mm_set1_pd(yLow_);
-        const __m128d yHigh = _mm_set1_pd(yHigh_);
-        const auto map = [](__m128 v, __m128d min, __m128d scale, __m128d pixel, __m128d low,
-                            __m128d high) {
+        const __m128 yLow = _mm_set1_ps(static_cast<float>(yLow_));
+        const __m128 yHigh = _mm_set1_ps(static_cast<float>(yHigh_));
+        const auto map = [](__m128 v, __m128d min, __m128d scale, __m128d pixel, __m128 low,
+                            __m128 high) {
             const auto half = [&](__m128d d) {
-                d = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(d, min), scale), pixel);
-                return _mm_cvtpd_ps(_mm_min_pd(_mm_max_pd(d, low), high));
+                return _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(d, min), scale), pixel));
             };
-            return _mm_movelh_ps(half(_mm_cvtps_pd(v)), half(_mm_cvtps_pd(_mm_movehl_ps(v, v))));
+            const __m128 mapped =
+                _mm_movelh_ps(half(_mm_cvtps_pd(v)), half(_mm_cvtps_pd(_mm_movehl_ps(v, v))));
+            return _mm_min_ps(_mm_max_ps(mapped, low), high);
         };
         const bool pairs = stride == 8 && (xp - yp == 4 || yp - xp == 4);
         for (; k + 4 <= n; k += 4) {
             const auto [x, y] = loadFour(xp + k * stride, yp + k * stride, stride, pairs);
-            const __m128 finite = _mm_and_ps(_mm_cmple_ps(_mm_and_ps(x, magnitude), largest),
-                                             _mm_cmple_ps(_mm_and_ps(y, magnitude), largest));
-            const __m128 sx = map(x, xMin, xScale, xPixel, xLow, xHigh);
-            _mm_store_ps(xs + k,
-                         _mm_or_ps(_mm_and_ps(finite, sx), _mm_andnot_ps(finite, notANumber)));
-            _mm_store_ps(ys + k, map(y, yMin, yScale, yPixel, yLow, yHigh));
+            // 0 where x and y are finite, NaN where not: added to the screen x, it marks a gap.
+            const __m128 gap = _mm_add_ps(_mm_sub_ps(x, x), _mm_sub_ps(y, y));
+            const __m128 sx = _mm_add_ps(map(x, xMin, xScale, xPixel, xLow, xHigh), gap);
+            const __m128 sy = map(y, yMin, yScale, yPixel, yLow, yHigh);
+            auto* to = reinterpret_cast<float*>(screen + k);
+            _mm_store_ps(to, _mm_unpacklo_ps(sx, sy));
+            _mm_store_ps(to + 4, _mm_unpackhi_ps(sx, sy));
         }
 #endif
         for (; k < n; ++k) {
             const float x = xAt(k);
             const float y = yAt(k);
-            if (!std::isfinite(x) || !std::isfinite(y)) {
-                xs[k] = std::numeric_limits<float>::quiet_NaN();
-                ys[k] = 0;
-                continue;
-            }
-            const ImVec2 point = screenPoint(x, y);
-            xs[k] = point.x;
-            ys[k] = point.y;
+            screen[k] = std::isfinite(x) && std::isfinite(y)
+                            ? screenPoint(x, y)
+                            : ImVec2(std::numeric_limits<float>::quiet_NaN(), 0);
         }
     }
 

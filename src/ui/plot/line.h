@@ -7,6 +7,8 @@
 #include <imgui.h>
 
 #include <cstddef>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "ui/plot/axis.h"
@@ -46,9 +48,26 @@ int nearestPoint(const LineSource& line, double x);
 // Adds every point of `line` whose x and y are both finite to the extents.
 void includeLine(const LineSource& line, Extents& x, Extents& y);
 
+// Makes room for points without setting them: room made for a line's points is written over
+// before it is read, and resizing a vector of ImVec2 would first set every point to zero.
+template <typename T>
+struct UnsetAllocator : std::allocator<T> {
+    UnsetAllocator() = default;
+    template <typename U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U*) noexcept {}
+    template <typename U, typename... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
+using ScreenPoints = std::vector<ImVec2, UnsetAllocator<ImVec2>>;
+
 // A line in screen coordinates, cut into segments where the data has non-finite values.
 struct Polyline {
-    std::vector<ImVec2> points;
+    ScreenPoints points;
     std::vector<int> segmentEnds;  // one past the last point of each segment
 
     void clear() {

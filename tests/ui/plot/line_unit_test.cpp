@@ -357,6 +357,18 @@ TEST(DecimateLine, KeepsHugeValuesOnScreenCoordinatesThatCanBeDrawn) {
         EXPECT_LE(std::fabs(p.y), 2e6f);
     }
     EXPECT_EQ(out.points.size(), 5u);
+
+    // Read four at a time or one by one, a huge value lands on the same screen coordinate:
+    // points 0 to 7 are read four at a time, point 8 alone.
+    const std::vector<SeriesPoint> twice = {{0.5f, 0.0f}, {0.6f, 3e38f}, {3e38f, 0.1f},
+                                            {0.1f, 0.2f}, {0.2f, 0.3f},  {0.3f, 0.4f},
+                                            {0.4f, 0.5f}, {3e38f, 0.6f}, {0.6f, 3e38f}};
+    Polyline both;
+    decimateLine(sourceOf(twice), testView(), both);
+    ASSERT_EQ(both.points.size(), twice.size());
+    EXPECT_EQ(both.points[1].x, both.points[8].x);
+    EXPECT_EQ(both.points[1].y, both.points[8].y);
+    EXPECT_EQ(both.points[2].y, both.points[7].y);
 }
 
 TEST(IncludeLine, FitsOnlyPointsWithBothCoordinatesFinite) {
