@@ -4,6 +4,8 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -92,10 +94,22 @@ void drawPolyline(ImDrawList& list, const ImVec2* points, int count, ImU32 color
         const __m128 zero = _mm_setzero_ps();
         const __m128 tiny = _mm_set1_ps(0.000001f);
         const __m128 longest = _mm_set1_ps(100.0f);
+        const __m128 one = _mm_set1_ps(1.0f);
         const __m128 halves = _mm_set1_ps(0.5f);
         const __m128 halfWidth = _mm_set1_ps(half);
-        const __m128 uvs0 = _mm_setr_ps(0, 0, uvLeft.x, uvLeft.y);
-        const __m128 uvs1 = _mm_setr_ps(0, 0, uvRight.x, uvRight.y);
+        // What follows each vertex's position: its texture coordinates, its colour and four
+        // bytes that the next vertex's position overwrites. Each vertex is two stores, its
+        // position and these 16 bytes, with no shuffling of the two together.
+        static_assert(offsetof(ImDrawVert, uv) == 8 && offsetof(ImDrawVert, col) == 16 &&
+                          sizeof(ImDrawVert) == 20,
+                      "ImDrawVert is pos, uv, col");
+        const auto tail = [color](ImVec2 uv) {
+            const auto bits = [](float f) { return std::bit_cast<int>(f); };
+            return _mm_castsi128_ps(
+                _mm_setr_epi32(bits(uv.x), bits(uv.y), static_cast<int>(color), 0));
+        };
+        const __m128 tailLeft = tail(uvLeft);
+        const __m128 tailRight = tail(uvRight);
         __m128 lastX = _mm_set1_ps(normal.x);  // lane 3: the normal of segment i - 1
         __m128 lastY = _mm_set1_ps(normal.y);
         for (; i + 4 < count; i += 4) {
@@ -108,34 +122,34 @@ void drawPolyline(ImDrawList& list, const ImVec2* points, int count, ImU32 color
             const __m128 ay = _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(3, 1, 3, 1));
             const __m128 bx = _mm_shuffle_ps(b0, b1, _MM_SHUFFLE(2, 0, 2, 0));
             const __m128 by = _mm_shuffle_ps(b0, b1, _MM_SHUFFLE(3, 1, 3, 1));
-            // The normals of segments i .. i + 3.
-            __m128 dx = _mm_sub_ps(bx, ax);
-            __m128 dy = _mm_sub_ps(by, ay);
+            // The normals of segments i .. i + 3. A segment too short for its d2 to be above
+            // zero gets the normal zero, where AddPolyline keeps (dy, -dx) as they are: at
+            // most a float's underflow away from zero, which moves no vertex.
+            const __m128 dx = _mm_sub_ps(bx, ax);
+            const __m128 dy = _mm_sub_ps(by, ay);
             const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
-            const __m128 some = _mm_cmpgt_ps(d2, zero);
-            const __m128 inverse = _mm_rsqrt_ps(d2);
-            dx = _mm_or_ps(_mm_and_ps(some, _mm_mul_ps(dx, inverse)), _mm_andnot_ps(some, dx));
-            dy = _mm_or_ps(_mm_and_ps(some, _mm_mul_ps(dy, inverse)), _mm_andnot_ps(some, dy));
-            const __m128 nx = dy;
-            const __m128 ny = _mm_sub_ps(zero, dx);
-            // The normals of segments i - 1 .. i + 2: shifted up a lane, the last one first.
-            const __m128 px = _mm_move_ss(_mm_shuffle_ps(nx, nx, _MM_SHUFFLE(2, 1, 0, 3)),
-                                          _mm_shuffle_ps(lastX, lastX, _MM_SHUFFLE(3, 3, 3, 3)));
-            const __m128 py = _mm_move_ss(_mm_shuffle_ps(ny, ny, _MM_SHUFFLE(2, 1, 0, 3)),
-                                          _mm_shuffle_ps(lastY, lastY, _MM_SHUFFLE(3, 3, 3, 3)));
+            const __m128 inverse = _mm_and_ps(_mm_cmpgt_ps(d2, zero), _mm_rsqrt_ps(d2));
+            const __m128 nx = _mm_mul_ps(dy, inverse);
+            const __m128 ny = _mm_sub_ps(zero, _mm_mul_ps(dx, inverse));
+            // The normals of segments i - 1 .. i + 2: lane 3 of the last ones, then these.
+            const auto before = [](__m128 last, __m128 these) {
+                const __m128 ends = _mm_shuffle_ps(last, these, _MM_SHUFFLE(0, 0, 3, 3));
+                return _mm_shuffle_ps(ends, these, _MM_SHUFFLE(2, 1, 2, 0));
+            };
+            const __m128 px = before(lastX, nx);
+            const __m128 py = before(lastY, ny);
             lastX = nx;
             lastY = ny;
             __m128 ox = _mm_mul_ps(_mm_add_ps(px, nx), halves);
             __m128 oy = _mm_mul_ps(_mm_add_ps(py, ny), halves);
             const __m128 m2 = _mm_add_ps(_mm_mul_ps(ox, ox), _mm_mul_ps(oy, oy));
             const __m128 bent = _mm_cmpgt_ps(m2, tiny);
-            const __m128 scale = _mm_min_ps(_mm_div_ps(_mm_set1_ps(1.0f), m2), longest);
-            ox = _mm_or_ps(_mm_and_ps(bent, _mm_mul_ps(ox, scale)), _mm_andnot_ps(bent, ox));
-            oy = _mm_or_ps(_mm_and_ps(bent, _mm_mul_ps(oy, scale)), _mm_andnot_ps(bent, oy));
-            ox = _mm_mul_ps(ox, halfWidth);
-            oy = _mm_mul_ps(oy, halfWidth);
-            // Either side of points i .. i + 3, each vertex's position with its texture
-            // coordinates in one register.
+            const __m128 scale =
+                _mm_or_ps(_mm_and_ps(bent, _mm_min_ps(_mm_div_ps(one, m2), longest)),
+                          _mm_andnot_ps(bent, one));
+            ox = _mm_mul_ps(_mm_mul_ps(ox, scale), halfWidth);
+            oy = _mm_mul_ps(_mm_mul_ps(oy, scale), halfWidth);
+            // Either side of points i .. i + 3.
             const __m128 leftX = _mm_add_ps(ax, ox);
             const __m128 leftY = _mm_add_ps(ay, oy);
             const __m128 rightX = _mm_sub_ps(ax, ox);
@@ -144,20 +158,28 @@ void drawPolyline(ImDrawList& list, const ImVec2* points, int count, ImU32 color
             const __m128 left23 = _mm_unpackhi_ps(leftX, leftY);
             const __m128 right01 = _mm_unpacklo_ps(rightX, rightY);
             const __m128 right23 = _mm_unpackhi_ps(rightX, rightY);
-            // Stored straight from the registers: through an array, the compiler makes a
-            // round trip through the stack of it.
-            const auto store = [&](int k, __m128 side) {
-                _mm_storeu_ps(&vertex[k].pos.x, side);
-                vertex[k].col = color;
+            // Point p's two vertices, their positions the low or the upper half of `left` and
+            // `right`, in vertex order, each tail before the next vertex's position; the last
+            // tail reaches into the vertex of point i + 4, which is written after it.
+            const auto vertices = [&](int p, __m128 left, __m128 right, bool upper) {
+                constexpr int kFloats = sizeof(ImDrawVert) / sizeof(float);
+                float* at = reinterpret_cast<float*>(vertex + 2 * p);
+                const auto position = [upper](float* to, __m128 side) {
+                    if (upper) {
+                        _mm_storeh_pi(reinterpret_cast<__m64*>(to), side);
+                    } else {
+                        _mm_storel_pi(reinterpret_cast<__m64*>(to), side);
+                    }
+                };
+                position(at, left);
+                _mm_storeu_ps(at + 2, tailLeft);
+                position(at + kFloats, right);
+                _mm_storeu_ps(at + kFloats + 2, tailRight);
             };
-            store(0, _mm_movelh_ps(left01, _mm_movehl_ps(uvs0, uvs0)));
-            store(1, _mm_movelh_ps(right01, _mm_movehl_ps(uvs1, uvs1)));
-            store(2, _mm_shuffle_ps(left01, uvs0, _MM_SHUFFLE(3, 2, 3, 2)));
-            store(3, _mm_shuffle_ps(right01, uvs1, _MM_SHUFFLE(3, 2, 3, 2)));
-            store(4, _mm_movelh_ps(left23, _mm_movehl_ps(uvs0, uvs0)));
-            store(5, _mm_movelh_ps(right23, _mm_movehl_ps(uvs1, uvs1)));
-            store(6, _mm_shuffle_ps(left23, uvs0, _MM_SHUFFLE(3, 2, 3, 2)));
-            store(7, _mm_shuffle_ps(right23, uvs1, _MM_SHUFFLE(3, 2, 3, 2)));
+            vertices(0, left01, right01, false);
+            vertices(1, left01, right01, true);
+            vertices(2, left23, right23, false);
+            vertices(3, left23, right23, true);
             vertex += 8;
         }
         if (i > 1) {

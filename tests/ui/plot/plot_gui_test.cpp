@@ -478,7 +478,9 @@ TEST_F(PlotGui, DrawPolylineMakesWhatAddPolylineMakes) {
               original &
                   ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedLinesUseTex)}) {
             for (const float thickness : {0.5f, 1.0f, 2.0f, 3.0f, 2.5f, 70.0f}) {
-                for (const ImU32 color : {IM_COL32(255, 0, 0, 255), IM_COL32(0, 9, 200, 0)}) {
+                // The last colour's bits read as a float are a signalling NaN.
+                for (const ImU32 color :
+                     {IM_COL32(255, 0, 0, 255), IM_COL32(0, 9, 200, 0), IM_COL32(1, 1, 128, 255)}) {
                     for (const auto& line : lines) {
                         list.Flags = flags;
                         const int n = static_cast<int>(line.size());
