@@ -49,12 +49,6 @@ constexpr ImU32 kPalette[] = {
 };
 constexpr int kPaletteSize = static_cast<int>(sizeof(kPalette) / sizeof(kPalette[0]));
 
-struct Tick {
-    double position = 0;  // on the axis
-    std::string label;
-    float width = 0;
-};
-
 // A line's legend entry in the current frame.
 struct Item {
     ImGuiID id = 0;
@@ -109,8 +103,6 @@ struct Context {
     ImRect yAxisArea;
     LineView lineView;
     bool hovered = false;
-    std::vector<Tick> xTicks;
-    std::vector<Tick> yTicks;
     std::vector<Item> items;
     std::vector<PendingLine> lines;  // the first lineCount are this frame's
     std::size_t lineCount = 0;
@@ -285,6 +277,17 @@ double makeTicks(const Range& range, Scale scale, int intervals, const char* for
     return gap;
 }
 
+// Whether `ticks` were laid out for anything but `wanted`; if so, they are taken to be laid
+// out for it from now on.
+bool layOutAgain(AxisTicks& ticks, AxisTicks::For wanted) {
+    if (ticks.made && ticks.madeFor == wanted) {
+        return false;
+    }
+    ticks.made = true;
+    ticks.madeFor = std::move(wanted);
+    return true;
+}
+
 float widest(const std::vector<Tick>& ticks) {
     float width = 0;
     for (const Tick& tick : ticks) {
@@ -303,28 +306,37 @@ void layOut(Context& ctx) {
     const float bottom =
         ctx.frame.Max.y - px(kPadding) - fontSize - px(kTickLength) - px(kLabelGap);
 
-    const int yIntervals = std::max(1, static_cast<int>((bottom - top) / (fontSize * 3)));
-    makeTicks(plot.view.y(), ctx.scales[1], yIntervals, ctx.formats[1].c_str(), ctx.yTicks);
+    const ImFont* font = ImGui::GetFont();
+    if (layOutAgain(plot.yTicks,
+                    {plot.view.y(), ctx.scales[1], bottom - top, ctx.formats[1], font, fontSize})) {
+        const int yIntervals = std::max(1, static_cast<int>((bottom - top) / (fontSize * 3)));
+        makeTicks(plot.view.y(), ctx.scales[1], yIntervals, ctx.formats[1].c_str(),
+                  plot.yTicks.ticks);
+    }
     // The plot area does not jump sideways while a pan or zoom changes the labels' width.
     plot.yLabelWidth = plot.view.pendingFit() != kNoAxis
-                           ? widest(ctx.yTicks)
-                           : std::max(plot.yLabelWidth, widest(ctx.yTicks));
+                           ? widest(plot.yTicks.ticks)
+                           : std::max(plot.yLabelWidth, widest(plot.yTicks.ticks));
     const float left =
         ctx.frame.Min.x + px(kPadding) + plot.yLabelWidth + px(kTickLength) + px(kLabelGap);
     const float right = ctx.frame.Max.x - px(kPadding);
 
     // Fewer, wider-spaced ticks until the labels do not touch.
-    float spacing = fontSize * 6;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const int xIntervals = std::max(1, static_cast<int>((right - left) / spacing));
-        const double step =
-            makeTicks(plot.view.x(), ctx.scales[0], xIntervals, ctx.formats[0].c_str(), ctx.xTicks);
-        const float needed = widest(ctx.xTicks) + fontSize;
-        const double stepPixels = step / plot.view.x().size() * static_cast<double>(right - left);
-        if (stepPixels >= needed) {
-            break;
+    if (layOutAgain(plot.xTicks,
+                    {plot.view.x(), ctx.scales[0], right - left, ctx.formats[0], font, fontSize})) {
+        float spacing = fontSize * 6;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int xIntervals = std::max(1, static_cast<int>((right - left) / spacing));
+            const double step = makeTicks(plot.view.x(), ctx.scales[0], xIntervals,
+                                          ctx.formats[0].c_str(), plot.xTicks.ticks);
+            const float needed = widest(plot.xTicks.ticks) + fontSize;
+            const double stepPixels =
+                step / plot.view.x().size() * static_cast<double>(right - left);
+            if (stepPixels >= needed) {
+                break;
+            }
+            spacing = needed;
         }
-        spacing = needed;
     }
 
     ctx.plotArea = ImRect(left, top, std::max(left, right), std::max(top, bottom));
@@ -411,13 +423,13 @@ void drawGrid(const Context& ctx, ImDrawList* drawList) {
     drawList->AddRectFilled(area.Min, area.Max, ImGui::GetColorU32(ImGuiCol_WindowBg));
     const ImU32 grid = ImGui::GetColorU32(ImGuiCol_Text, 0.20f);
     const ImU32 tickColor = ImGui::GetColorU32(ImGuiCol_Text, 0.60f);
-    for (const Tick& tick : ctx.xTicks) {
+    for (const Tick& tick : ctx.plot->xTicks.ticks) {
         const float x = IM_ROUND(static_cast<float>(ctx.lineView.x.toPixel(tick.position))) + 0.5f;
         drawList->AddLine(ImVec2(x, area.Min.y), ImVec2(x, area.Max.y), grid);
         drawList->AddLine(ImVec2(x, area.Max.y), ImVec2(x, area.Max.y + px(kTickLength)),
                           tickColor);
     }
-    for (const Tick& tick : ctx.yTicks) {
+    for (const Tick& tick : ctx.plot->yTicks.ticks) {
         const float y = IM_ROUND(static_cast<float>(ctx.lineView.y.toPixel(tick.position))) + 0.5f;
         drawList->AddLine(ImVec2(area.Min.x, y), ImVec2(area.Max.x, y), grid);
         drawList->AddLine(ImVec2(area.Min.x - px(kTickLength), y), ImVec2(area.Min.x, y),
@@ -438,14 +450,14 @@ void drawLabels(const Context& ctx, ImDrawList* drawList) {
                           ctx.title.c_str(), titleEnd);
     }
     const float labelTop = ctx.plotArea.Max.y + px(kTickLength) + px(kLabelGap);
-    for (const Tick& tick : ctx.xTicks) {
+    for (const Tick& tick : ctx.plot->xTicks.ticks) {
         const float center = static_cast<float>(ctx.lineView.x.toPixel(tick.position));
         const float x = std::clamp(center - tick.width / 2, ctx.frame.Min.x,
                                    std::max(ctx.frame.Min.x, ctx.frame.Max.x - tick.width));
         drawList->AddText(ImVec2(IM_ROUND(x), labelTop), text, tick.label.c_str());
     }
     const float labelRight = ctx.plotArea.Min.x - px(kTickLength) - px(kLabelGap);
-    for (const Tick& tick : ctx.yTicks) {
+    for (const Tick& tick : ctx.plot->yTicks.ticks) {
         const float center = static_cast<float>(ctx.lineView.y.toPixel(tick.position));
         drawList->AddText(
             ImVec2(IM_ROUND(labelRight - tick.width), IM_ROUND(center - fontSize / 2)), text,

@@ -66,6 +66,31 @@ struct LineCache {
     bool drawnThinned = false;
 };
 
+// A tick of an axis: where it is on the axis, its label and the label's width.
+struct Tick {
+    double position = 0;
+    std::string label;
+    float width = 0;
+};
+
+// An axis's ticks and what they were laid out for. Labels are formatted and measured again
+// only when the axis's range, scale, length in pixels, format or font changes, not in every
+// frame.
+struct AxisTicks {
+    struct For {
+        Range range;
+        Scale scale = Scale::Linear;
+        float pixels = 0;
+        std::string format;
+        const ImFont* font = nullptr;
+        float fontSize = 0;
+        bool operator==(const For&) const = default;
+    };
+    bool made = false;
+    For madeFor;
+    std::vector<Tick> ticks;
+};
+
 // A visible line's value under the mouse: the point nearest the mouse's position.
 struct TrackedValue {
     std::string label;
@@ -88,6 +113,8 @@ struct PlotState {
     ImRect yAxisArea;
     ImRect legendArea;
     std::vector<LegendEntry> legend;
+    AxisTicks xTicks;
+    AxisTicks yTicks;
     float yLabelWidth = 0;    // grows with the labels, shrinks back when the view is fitted
     int lastFrame = -1;       // ImGui's frame count when it was last drawn
     int vertices = 0;         // vertices in its draw list at its last EndPlot

@@ -975,6 +975,73 @@ TEST_F(PlotGui, TheTrackerShowsEachVisibleLinesValueAtThePointNearestTheMouse) {
     EXPECT_TRUE(state(id).tracked.empty());
 }
 
+// An axis's ticks, kept from frame to frame, are laid out again when the range, the format,
+// the plot's size or the font changes: they stay what a plot drawn for the first time with
+// the same settings has.
+TEST_F(PlotGui, KeptTicksAreWhatAFreshPlotLaysOutAfterEachChange) {
+    const std::vector<SeriesPoint> points = wave(300, 10.0f, 1.0f);
+    Range x{0, 2000};
+    std::string format = "%g мс";
+    float height = 150;
+    float fontScale = 1;
+    int step = 0;
+    ImGuiID kept = 0;
+    ImGuiID fresh = 0;
+    const auto draw = [&](const std::string& title) {
+        const ImGuiID id = ImGui::GetID(title.c_str());
+        SetNextAxisLimits(Axis::X1, x.min, x.max);
+        SetNextAxisLimits(Axis::Y1, -1, 1);
+        if (BeginPlot(title.c_str(), ImVec2(-1, height))) {
+            SetupAxisFormat(Axis::X1, format.c_str());
+            PlotLine("##wave", &points[0].position, &points[0].value,
+                     static_cast<int>(points.size()), 0, 0, sizeof(SeriesPoint));
+            EndPlot();
+        }
+        return id;
+    };
+    const auto both = [&] {
+        ImGui::SetWindowFontScale(fontScale);
+        kept = draw("Kept");
+        fresh = draw("Fresh " + std::to_string(step));
+    };
+    const auto expectTheSame = [&](const char* what) {
+        const PlotState& a = state(kept);
+        const PlotState& b = state(fresh);
+        for (const auto& [ticksA, ticksB] :
+             {std::pair{&a.xTicks, &b.xTicks}, {&a.yTicks, &b.yTicks}}) {
+            ASSERT_EQ(ticksA->ticks.size(), ticksB->ticks.size()) << what;
+            for (std::size_t i = 0; i < ticksA->ticks.size(); ++i) {
+                EXPECT_EQ(ticksA->ticks[i].position, ticksB->ticks[i].position) << what << i;
+                EXPECT_EQ(ticksA->ticks[i].label, ticksB->ticks[i].label) << what << i;
+                EXPECT_EQ(ticksA->ticks[i].width, ticksB->ticks[i].width) << what << i;
+            }
+        }
+    };
+    frame(both);
+    frame(both);
+    expectTheSame("at first");
+    ASSERT_GE(state(kept).yTicks.ticks.size(), 3u);
+    const auto unitOf = [&](const Tick& tick) { return tick.label.substr(tick.label.find(' ')); };
+    EXPECT_EQ(unitOf(state(kept).xTicks.ticks.front()), " мс");
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"panned",
+         [&] {
+             x = Range{500, 2500};
+         }},
+        {"another format", [&] { format = "%g с"; }},
+        {"taller", [&] { height = 340; }},
+        {"a larger font", [&] { fontScale = 2; }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        ++step;
+        frame(both);
+        expectTheSame(what);
+    }
+    EXPECT_EQ(unitOf(state(kept).xTicks.ticks.front()), " с");
+}
+
 // A logarithmic value axis: fitted to the positive values, the line broken where a value is
 // not positive, its ticks labelled with values through the format, the tracker and limits in
 // values; without positive values it shows 0.1 to 10, and switched back it fits again.
