@@ -151,7 +151,7 @@ bool writeReportPdf(const ReportData& data, const ReportInfo& info, std::ostream
         const analysis::FilteredRecording filtered = analysis::filterRecording(input);
         const analysis::RideAnalysis rides = analysis::analyseRidesWith(input, filtered);
         const RideSection rideSection(
-            text, rides, data,
+            text, rides, filtered, data,
             {landscapeMargin, landscapeMargin, pageHeight - 2 * landscapeMargin,
              pageWidth - 2 * landscapeMargin},
             info.requirements, info.requirementsProblem);

@@ -45,9 +45,9 @@ std::size_t shownCount(const analysis::RideAnalysis& rides) {
 }
 
 // The guide-rail joints that the report's rides show, with the report's decimal comma.
-std::string jointsLine(const analysis::RideAnalysis& rides, const ReportData& data) {
-    const std::vector<analysis::Joint> joints =
-        analysis::findJoints(analysis::filterRecording(rideInputOf(data)), rides.rides);
+std::string jointsLine(const analysis::RideAnalysis& rides,
+                       const analysis::FilteredRecording& filtered) {
+    const std::vector<analysis::Joint> joints = analysis::findJoints(filtered, rides.rides);
     if (joints.empty()) return "Стыки не найдены";
     return "Стыки направляющих: " + analysis::jointsText(joints, formatNumber);
 }
@@ -221,7 +221,8 @@ double GridLayout::width() const { return std::accumulate(widths.begin(), widths
 
 // --- Laying the section out ---
 
-RideSection::RideSection(Text& text, const analysis::RideAnalysis& rides, const ReportData& data,
+RideSection::RideSection(Text& text, const analysis::RideAnalysis& rides,
+                         const analysis::FilteredRecording& filtered, const ReportData& data,
                          Box area, const acceptance::Requirements* requirements,
                          std::string requirementsProblem)
     : rides_(rides),
@@ -243,7 +244,7 @@ RideSection::RideSection(Text& text, const analysis::RideAnalysis& rides, const 
                     [](const analysis::Ride& r) { return r.cut; })) {
         notes_.push_back({analysis::cutRideNote, noteSize, black});
     }
-    notes_.push_back({jointsLine(rides, data), countSize, black});
+    notes_.push_back({jointsLine(rides, filtered), countSize, black});
     notes_.push_back(
         {"Запись идёт с частотой 100 отсчётов в секунду: показатели вибрации верны до частоты "
          "около 20 Гц; уровень звука взят относительно начала записи.",

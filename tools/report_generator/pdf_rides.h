@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "acceptance/requirements.h"
+#include "analysis/ride_signals.h"
 #include "analysis/rides.h"
 #include "report_generator/pdf_chart.h"
 #include "report_generator/pdf_text.h"
@@ -61,10 +62,12 @@ class RideSection {
 public:
     static constexpr std::size_t shownRides = 40;
 
-    // `rides` are those of `data`, which says what the notes under the table tell; with
-    // `requirements`, the rides are judged by them. Both must outlive the section.
-    // `requirementsProblem`, when not empty, is said in red in place of the requirements.
-    RideSection(Text& text, const analysis::RideAnalysis& rides, const ReportData& data, Box area,
+    // `rides` are those found in `filtered`, the recording of `data`, which says what the
+    // notes under the table tell; with `requirements`, the rides are judged by them. `rides`
+    // and `requirements` must outlive the section. `requirementsProblem`, when not empty, is
+    // said in red in place of the requirements.
+    RideSection(Text& text, const analysis::RideAnalysis& rides,
+                const analysis::FilteredRecording& filtered, const ReportData& data, Box area,
                 const acceptance::Requirements* requirements = nullptr,
                 std::string requirementsProblem = {});
 
