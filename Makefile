@@ -20,12 +20,15 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
+# The compiler and linker flags that the dpkg-buildflags command $(1) gives, for cmake.
+buildflags = CFLAGS="$$($(1) CPPFLAGS) $$($(1) CFLAGS)" \
+	CXXFLAGS="$$($(1) CPPFLAGS) $$($(1) CXXFLAGS)" LDFLAGS="$$($(1) LDFLAGS)"
+
 # Debian's hardening flags (dpkg-buildflags), with which a distribution builds: the regular
 # build takes them, so that the tests run on what the package ships; the paths in its debug
 # information stay whole, for a debugger started anywhere.
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=reproducible=-fixfilepath,-fixdebugpath dpkg-buildflags --get
-HARDENED = CFLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CFLAGS)" \
-	CXXFLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" LDFLAGS="$$($(DEB_FLAGS) LDFLAGS)"
+HARDENED = $(call buildflags,$(DEB_FLAGS))
 
 $(BUILD)/build.ninja: | deps
 	$(HARDENED) cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -88,9 +91,7 @@ test-tsan: deps $(TSAN_BUILD)/build.ninja
 # The regular build compiles and tests everything with the same flags and -Werror, so this
 # one compiles too; it is configured, not built, and its compile commands are checked.
 $(DIST_BUILD)/build.ninja: | deps
-	CFLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CFLAGS)" \
-	CXXFLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
-	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	$(call buildflags,dpkg-buildflags --get) \
 	  cmake -S . -B $(DIST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELVO_BENCH=OFF $(CMAKE_FLAGS)
 
 test-dist: deps configure $(DIST_BUILD)/build.ninja
