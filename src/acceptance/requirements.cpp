@@ -5,16 +5,12 @@
 
 #include "acceptance/requirements.h"
 
-#include <toml++/toml.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "acceptance/toml_document.h"
 
 namespace trelvo::acceptance {
 
@@ -22,24 +18,6 @@ namespace {
 
 // A requirements file is a few lines; anything much larger is not one.
 constexpr std::uintmax_t largestFile = 1 << 20;
-
-// The first of the faults of a document in the order of its lines.
-class Refusal {
-public:
-    void add(std::uint32_t line, std::string reason) {
-        if (!reason_.empty() && line >= line_) return;
-        line_ = std::max<std::uint32_t>(line, 1);
-        reason_ = std::move(reason);
-    }
-    bool empty() const { return reason_.empty(); }
-    std::string text(const std::string& path) const {
-        return path + ":" + std::to_string(line_) + ": " + reason_;
-    }
-
-private:
-    std::uint32_t line_ = 0;
-    std::string reason_;
-};
 
 LoadedRequirements refused(const std::string& path, std::uint32_t line, const std::string& why) {
     Refusal refusal;
@@ -59,16 +37,6 @@ std::string limitableNames() {
 }
 
 std::string numberText(double value) { return analysis::formatExact(value); }
-
-// A key or name as a line of text shows it: control characters (a quoted key or a string
-// may hold a line end) become blanks.
-std::string oneLine(std::string_view text) {
-    std::string line(text);
-    std::replace_if(
-        line.begin(), line.end(),
-        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }, ' ');
-    return line;
-}
 
 // --- The limits of the document ---
 
@@ -91,12 +59,7 @@ void readLimits(const toml::table& table, std::string_view tableName, bool maxim
                         where + " cannot be limited (the figures are " + limitableNames() + ")");
             continue;
         }
-        std::optional<double> value;
-        if (const auto* integer = node.as_integer()) {
-            value = static_cast<double>(integer->get());
-        } else if (const auto* floating = node.as_floating_point()) {
-            value = floating->get();
-        }
+        const std::optional<double> value = numberOf(node);
         if (!value) {
             refusal.add(line, where + " is not a number");
             continue;
@@ -171,32 +134,16 @@ LoadedRequirements requirementsOf(const toml::table& document, const std::string
 // --- Reading a file ---
 
 LoadedRequirements parseRequirements(std::string_view text, const std::string& path) {
-    try {
-        const toml::table document = toml::parse(text, path);
-        return requirementsOf(document, path);
-    } catch (const toml::parse_error& error) {
-        return refused(path, error.source().begin.line, oneLine(error.description()));
-    }
+    Refusal refusal;
+    const std::optional<toml::table> document = parseDocument(text, path, refusal);
+    if (!document) return {std::nullopt, refusal.text(path)};
+    return requirementsOf(*document, path);
 }
 
 LoadedRequirements loadRequirements(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (ec) return refused(path, 1, "cannot read: " + ec.message());
-    if (fs::is_directory(status)) return refused(path, 1, "cannot read: it is a folder");
-    if (!fs::is_regular_file(status)) {
-        return refused(path, 1, "cannot read: it is not a regular file");
-    }
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) return refused(path, 1, "cannot read: " + ec.message());
-    if (size > largestFile) return refused(path, 1, "too large for a requirements file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return refused(path, 1, "cannot read: " + std::string(std::strerror(errno)));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return refused(path, 1, "cannot read: " + std::string(std::strerror(errno)));
-    return parseRequirements(text.str(), path);
+    const DocumentText read = readDocument(path, largestFile, "too large for a requirements file");
+    if (!read.error.empty()) return refused(path, 1, read.error);
+    return parseRequirements(read.text, path);
 }
 
 const Limit* findLimit(const Requirements& requirements, const analysis::RideFigure& figure) {
