@@ -83,11 +83,12 @@ struct LoadedCard {
 // order of the lines: a file that cannot be read (line 1), a TOML syntax error, a table or
 // key other than those above, a value of the wrong kind, a number that is not finite and
 // positive, a year that is not a whole number from 1900 to the year after `today`'s, a
-// missing `lift.id` or `visit.date` (line 1), an empty `lift.id`.
-LoadedCard loadLiftCard(const std::string& path,
-                        std::chrono::year_month_day today = std::chrono::year_month_day{
-                            std::chrono::floor<std::chrono::days>(
-                                std::chrono::system_clock::now())});
+// number of stops that is not a whole number from 1 up, a missing `lift.id` or `visit.date`
+// (line 1, named only when nothing else is wrong), an empty or blank `lift.id`.
+LoadedCard loadLiftCard(
+    const std::string& path,
+    std::chrono::year_month_day today = std::chrono::year_month_day{
+        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())});
 
 // The same for the text of a card; `path` names it in the reasons.
 LoadedCard parseLiftCard(std::string_view text, const std::string& path,
