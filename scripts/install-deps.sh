@@ -16,7 +16,7 @@ packages=(
   poppler-utils xdg-utils desktop-file-utils librsvg2-bin x11-xserver-utils
   scdoc lintian dpkg-dev appstream
   parallel
-  libsoci-dev libboost-dev libsqlite3-dev libpq-dev postgresql-15
+  libsoci-dev libboost-dev libsqlite3-dev libpq-dev libssl-dev postgresql-15
   tesseract-ocr tesseract-ocr-rus
 )
 

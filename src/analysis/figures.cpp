@@ -142,7 +142,10 @@ std::optional<double> shownValue(const RideFigure& figure, const Ride& ride) {
 }
 
 std::string csvCellText(const RideFigure& figure, const Ride& ride) {
-    const std::optional<double> value = figure.value(ride);
+    return csvCellText(figure, figure.value(ride));
+}
+
+std::string csvCellText(const RideFigure& figure, const std::optional<double>& value) {
     if (!value) {
         return {};
     }

@@ -58,6 +58,9 @@ std::optional<double> shownValue(const RideFigure& figure, const Ride& ride);
 // empty when the value is not available.
 std::string csvCellText(const RideFigure& figure, const Ride& ride);
 
+// The same for a value of the figure as figure.value gives it (one kept in the archive).
+std::string csvCellText(const RideFigure& figure, const std::optional<double>& value);
+
 // A figure with 6 significant digits (at least 4, as the rides CSV promises) and no exponent.
 std::string formatFigure(double value);
 

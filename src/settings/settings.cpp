@@ -53,6 +53,7 @@ const Key kKeys[] = {
     {"window_width", &Settings::windowWidth},
     {"window_height", &Settings::windowHeight},
     {"requirements_file", &Settings::requirementsFile},
+    {"archive", &Settings::archive},
 };
 
 // The largest window side the file may give, in screen coordinates.
@@ -106,6 +107,10 @@ std::filesystem::path settingsFilePath() {
 
 std::filesystem::path guiLayoutFilePath() {
     return userFile("XDG_STATE_HOME", ".local/state", "imgui.ini");
+}
+
+std::filesystem::path archiveFilePath() {
+    return userFile("XDG_DATA_HOME", ".local/share", "archive.sqlite");
 }
 
 Settings loadSettings(const std::filesystem::path& path, std::ostream& warnings) {

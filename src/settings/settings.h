@@ -20,6 +20,9 @@ struct Settings {
     // The requirements file that the rides are judged by, in the panel and in the PDF; empty
     // for none.
     std::string requirementsFile;
+    // The lift archive: an SQLite file or a PostgreSQL connection URI (without a password);
+    // empty for the default file, archiveFilePath().
+    std::string archive;
 
     bool operator==(const Settings&) const = default;
 };
@@ -31,6 +34,10 @@ std::filesystem::path settingsFilePath();
 // Where the GUI library keeps its own layout (window places, column widths):
 // $XDG_STATE_HOME/trelvo/imgui.ini, or ~/.local/state/trelvo/imgui.ini; empty without either.
 std::filesystem::path guiLayoutFilePath();
+
+// The default lift archive: $XDG_DATA_HOME/trelvo/archive.sqlite, or
+// ~/.local/share/trelvo/archive.sqlite; empty without either.
+std::filesystem::path archiveFilePath();
 
 // The settings in the file at `path`. A file that does not exist gives the defaults. A file
 // that cannot be read or is not TOML gives the defaults too, and a value of the wrong kind

@@ -26,7 +26,7 @@ deb=$work/out/trelvo_${version}_amd64.deb
 dpkg-deb -x "$deb" "$work/root"
 root=$work/root/usr
 
-programs=(trelvo trelvo-export PDF_Generation.exe trelvo-make-samples)
+programs=(trelvo trelvo-export PDF_Generation.exe trelvo-make-samples trelvo-archive)
 for program in "${programs[@]}"; do
   [ -x "$root/bin/$program" ] || fail "no program usr/bin/$program"
   "$root/bin/$program" --version >"$work/version.txt" || fail "$program --version exited $?"
@@ -97,7 +97,9 @@ if [ "$width" -lt 1280 ] || [ "$height" -lt 720 ]; then
 fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libglfw3 libgtk-3-0 libcairo2 libpango-1.0-0; do
+# The archive's database backends are loaded at run time, so the package names them itself.
+for library in libglfw3 libgtk-3-0 libcairo2 libpango-1.0-0 libsoci-core4.0 libsoci-sqlite3-4.0 \
+  libsoci-postgresql4.0; do
   [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
     fail "Depends does not name $library: $depends"
 done

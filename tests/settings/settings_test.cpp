@@ -32,6 +32,7 @@ TEST(Settings, WhatIsSavedIsLoadedAgainAndTheFolderIsMadeOnTheWay) {
     saved.windowWidth = 1920;
     saved.windowHeight = 1080;
     saved.requirementsFile = "/home/u/Требования/лифт 1,6.toml";
+    saved.archive = "postgresql://archive.example.org/lifts";
     std::string error;
     ASSERT_TRUE(saveSettings(path, saved, error)) << error;
     std::ostringstream warnings;
@@ -147,23 +148,29 @@ TEST(Settings, TheFilesLiveWhereTheXdgBaseDirectoriesSay) {
         const char* config;
         const char* state;
         const char* home;
+        const char* data;
         const char* settings;
         const char* layout;
+        const char* archive;
     };
     const Case cases[] = {
-        {"/cfg", "/st", "/home/u", "/cfg/trelvo/settings.toml", "/st/trelvo/imgui.ini"},
-        {nullptr, nullptr, "/home/u", "/home/u/.config/trelvo/settings.toml",
-         "/home/u/.local/state/trelvo/imgui.ini"},
-        {"relative", "", "/home/u", "/home/u/.config/trelvo/settings.toml",
-         "/home/u/.local/state/trelvo/imgui.ini"},  // not absolute: passed over
-        {nullptr, nullptr, nullptr, "", ""},
+        {"/cfg", "/st", "/home/u", "/dat", "/cfg/trelvo/settings.toml", "/st/trelvo/imgui.ini",
+         "/dat/trelvo/archive.sqlite"},
+        {nullptr, nullptr, "/home/u", nullptr, "/home/u/.config/trelvo/settings.toml",
+         "/home/u/.local/state/trelvo/imgui.ini", "/home/u/.local/share/trelvo/archive.sqlite"},
+        {"relative", "", "/home/u", "rel", "/home/u/.config/trelvo/settings.toml",
+         "/home/u/.local/state/trelvo/imgui.ini",
+         "/home/u/.local/share/trelvo/archive.sqlite"},  // not absolute: passed over
+        {nullptr, nullptr, nullptr, nullptr, "", "", ""},
     };
     for (const Case& c : cases) {
         const ScopedEnv config("XDG_CONFIG_HOME", c.config);
         const ScopedEnv state("XDG_STATE_HOME", c.state);
         const ScopedEnv home("HOME", c.home);
+        const ScopedEnv data("XDG_DATA_HOME", c.data);
         EXPECT_EQ(settingsFilePath(), c.settings);
         EXPECT_EQ(guiLayoutFilePath(), c.layout);
+        EXPECT_EQ(archiveFilePath(), c.archive);
     }
 }
 

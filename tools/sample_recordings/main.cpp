@@ -2,7 +2,7 @@
 // trelvo-make-samples: writes a recording of elevator rides as the recorder would, for
 // trying Trelvo out without a recorder.
 //
-//   trelvo-make-samples [--seed N] [--samples N] FILE.DAT
+//   trelvo-make-samples [--seed N] [--samples N] [--lateral PERCENT] FILE.DAT
 //   trelvo-make-samples --help | --version
 //
 // The same seed gives the same file. Without --samples the recording is one round trip.
@@ -19,10 +19,12 @@
 namespace {
 
 int usage(std::ostream& out, int status) {
-    out << "Usage: trelvo-make-samples [--seed N] [--samples N] FILE.DAT\n"
+    out << "Usage: trelvo-make-samples [--seed N] [--samples N] [--lateral PERCENT] FILE.DAT\n"
         << "Writes a recording of elevator round trips, 10 ms per sample.\n"
         << "  --seed N     chooses the rides and the noise (default 1)\n"
         << "  --samples N  exactly N samples: as many round trips as fit, then rest\n"
+        << "  --lateral PERCENT  the sideways vibration while moving, in percent of the\n"
+        << "               usual (default 100), as of worn guides or rollers\n"
         << "  --help       show this text\n"
         << "  --version    show the version and licence\n";
     return status;
@@ -37,7 +39,7 @@ bool number(const std::string& text, std::uint64_t& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::uint64_t seed = 1, samples = 0;
+    std::uint64_t seed = 1, samples = 0, lateral = 100;
     std::string path;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -46,8 +48,9 @@ int main(int argc, char** argv) {
             std::cout << "trelvo-make-samples " << TRELVO_VERSION << "\n" << TRELVO_VERSION_NOTICE;
             return 0;
         }
-        if (arg == "--seed" || arg == "--samples") {
-            if (i + 1 == argc || !number(argv[i + 1], arg == "--seed" ? seed : samples)) {
+        if (arg == "--seed" || arg == "--samples" || arg == "--lateral") {
+            std::uint64_t& value = arg == "--seed" ? seed : arg == "--samples" ? samples : lateral;
+            if (i + 1 == argc || !number(argv[i + 1], value)) {
                 std::cerr << "trelvo-make-samples: " << arg << " needs a whole number\n";
                 return usage(std::cerr, 2);
             }
@@ -65,7 +68,8 @@ int main(int argc, char** argv) {
     if (path.empty()) return usage(std::cerr, 2);
 
     std::string error;
-    if (!trelvo::samples::writeRecording(path, seed, samples, error)) {
+    if (!trelvo::samples::writeRecording(path, seed, samples, error,
+                                         static_cast<double>(lateral) / 100.0)) {
         std::cerr << "trelvo-make-samples: cannot write " << path << ": " << error << "\n";
         return 1;
     }

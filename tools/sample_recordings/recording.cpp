@@ -165,7 +165,8 @@ std::vector<CabState> planRecording(std::uint64_t seed, std::size_t samples) {
     return states;
 }
 
-std::vector<Record> recordStates(const std::vector<CabState>& states, std::uint64_t seed) {
+std::vector<Record> recordStates(const std::vector<CabState>& states, std::uint64_t seed,
+                                 double lateral) {
     Random random(seed ^ 0x9E3779B97F4A7C15ull);
     // What this recorder's sensors read when all is still.
     const double biasX = random.uniform(-0.03, 0.03), biasY = random.uniform(-0.03, 0.03);
@@ -181,6 +182,7 @@ std::vector<Record> recordStates(const std::vector<CabState>& states, std::uint6
         r.fill(0);
         const bool moving = s.speed != 0.0 || s.acceleration != 0.0;
         const double vibration = moving ? 0.05 : 0.015;
+        const double sideways = moving ? vibration * lateral : vibration;
 
         const auto ticks = static_cast<std::uint32_t>(i * 2000);  // 5 µs per tick
         putLE32(r, 0, ticks);
@@ -188,9 +190,9 @@ std::vector<Record> recordStates(const std::vector<CabState>& states, std::uint6
         putLE16(r, 24, static_cast<std::uint16_t>((i * 10) & 0xFFFF));  // milliseconds
 
         constexpr double accelScale = 16.0 * gravity;
-        putLE16(r, 4, channel(biasX + random.normal(vibration), accelScale));
+        putLE16(r, 4, channel(biasX + random.normal(sideways), accelScale));
         putLE16(r, 6, channel(gravity + s.acceleration + random.normal(vibration), accelScale));
-        putLE16(r, 8, channel(biasY + random.normal(vibration), accelScale));
+        putLE16(r, 8, channel(biasY + random.normal(sideways), accelScale));
 
         const double temperature = roomTemperature + 0.2 * s.time / 60.0 + random.normal(0.05);
         putLE16(r, 10, channel(temperature - 36.53, 96.38));
@@ -220,8 +222,8 @@ std::vector<Record> recordStates(const std::vector<CabState>& states, std::uint6
 }
 
 bool writeRecording(const std::string& path, std::uint64_t seed, std::size_t samples,
-                    std::string& error) {
-    const std::vector<Record> records = recordStates(planRecording(seed, samples), seed);
+                    std::string& error, double lateral) {
+    const std::vector<Record> records = recordStates(planRecording(seed, samples), seed, lateral);
     return platform::writeFileAtomically(
         path,
         [&](std::ostream& out) {

@@ -34,12 +34,14 @@ using Record = std::array<std::uint8_t, 68>;
 // Z channel, small vibrations on X and Y, angular rates and tilts near zero with noise, the
 // station's speed and the height bytes from the true motion, a time counter of 5 µs ticks,
 // room temperature, and two sound readings that grow louder while the cab moves. The noise
-// is drawn from `seed`: the same seed gives the same bytes.
-std::vector<Record> recordStates(const std::vector<CabState>& states, std::uint64_t seed);
+// is drawn from `seed`: the same seed gives the same bytes. `lateral` scales the sideways
+// (X and Y) vibration while the cab moves, for a lift whose guides or rollers wore.
+std::vector<Record> recordStates(const std::vector<CabState>& states, std::uint64_t seed,
+                                 double lateral = 1.0);
 
 // Writes the recording of `seed` (see planRecording) to `path` as a .DAT file, through a
 // temporary file renamed into place. False with `error` set when it cannot be written.
 bool writeRecording(const std::string& path, std::uint64_t seed, std::size_t samples,
-                    std::string& error);
+                    std::string& error, double lateral = 1.0);
 
 }  // namespace trelvo::samples

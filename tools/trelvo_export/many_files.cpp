@@ -14,6 +14,7 @@
 
 #include "device/dat_reader.h"
 #include "device/decode.h"
+#include "device/recording_files.h"
 #include "trelvo_export/run.h"
 
 namespace trelvo::exporter {
@@ -26,30 +27,19 @@ std::vector<std::string> recordingFiles(const std::vector<std::string>& inputs, 
     std::vector<std::string> files;
     for (const std::string& input : inputs) {
         std::error_code ec;
-        if (!fs::is_directory(input, ec)) {
+        if (!std::filesystem::is_directory(input, ec)) {
             files.push_back(input);
             continue;
         }
-        std::vector<std::string> names;
-        fs::directory_iterator it(input, ec);
-        for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-            std::error_code typeError;
-            if (!it->is_regular_file(typeError)) continue;
-            std::string name = it->path().filename().string();
-            if (name.size() < 4) continue;
-            std::string ending = name.substr(name.size() - 4);
-            std::transform(ending.begin(), ending.end(), ending.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-            if (ending == ".DAT") names.push_back(std::move(name));
-        }
+        std::vector<std::string> inFolder = recordingsInFolder(input, ec);
         if (ec) {
             err << "trelvo-export: " << input << ": cannot list the folder: " << ec.message()
                 << '\n';
             failed = true;
             continue;
         }
-        std::sort(names.begin(), names.end());
-        for (const std::string& name : names) files.push_back((fs::path(input) / name).string());
+        files.insert(files.end(), std::make_move_iterator(inFolder.begin()),
+                     std::make_move_iterator(inFolder.end()));
     }
     return files;
 }
@@ -81,14 +71,14 @@ FileResult rowsOfFile(const std::string& path, RecordStore& store, const Recordi
     return result;
 }
 
+}  // namespace
+
 void drawProgress(std::ostream& err, std::size_t done, std::size_t total) {
     constexpr std::size_t width = 40;
     const std::size_t filled = total == 0 ? width : done * width / total;
     err << "\r[" << std::string(filled, '#') << std::string(width - filled, ' ') << "] " << done
         << '/' << total << " files" << std::flush;
 }
-
-}  // namespace
 
 FilesWritten writeRowsOfFiles(const std::vector<std::string>& files, int jobs, bool progress,
                               std::ostream& out, std::ostream& err, const RecordingRows& rowsOf,

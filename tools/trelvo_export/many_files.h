@@ -38,6 +38,9 @@ struct FilesWritten {
     bool allPassed = true;  // every file's lines said that all of its rides passed
 };
 
+// Draws a progress bar of `done` files of `total` on a terminal's line, over the one before.
+void drawProgress(std::ostream& err, std::size_t done, std::size_t total);
+
 // Writes the lines that `rowsOf` makes of each of `files`, reading up to `jobs` files at
 // once; the output is the same for any number of jobs, the files' lines in the files' order,
 // each file's note on `err` as its lines are written. A file that cannot be read gives one

@@ -46,11 +46,29 @@ std::string formatList() {
 
 bool readsManyFiles(std::string_view format) { return format == "rides" || format == "joints"; }
 
-int jobCount(const Options& options) {
+int jobCount(std::string_view text) {
     int count = 0;
-    const char* end = options.jobs.data() + options.jobs.size();
-    const auto [ptr, ec] = std::from_chars(options.jobs.data(), end, count);
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, count);
     return ec == std::errc() && ptr == end && count >= 1 && count <= 1024 ? count : 0;
+}
+
+int jobCount(const Options& options) { return jobCount(options.jobs); }
+
+std::optional<std::string_view> optionValue(const std::vector<std::string_view>& args,
+                                            std::size_t& i, std::string_view name, bool& matched) {
+    const std::string_view arg = args[i];
+    matched = true;
+    if (arg == name) {
+        if (i + 1 < args.size()) return args[++i];
+        return std::nullopt;
+    }
+    if (name.starts_with("--") && arg.starts_with(name) && arg.size() > name.size() &&
+        arg[name.size()] == '=') {
+        return arg.substr(name.size() + 1);
+    }
+    matched = false;
+    return std::nullopt;
 }
 
 std::string usage() {
@@ -87,15 +105,10 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& args) {
             }
         }
         for (const ValueOption& option : valueOptions) {
-            std::optional<std::string_view> value;
-            if (arg == option.name) {
-                if (i + 1 < args.size()) value = args[++i];
-            } else if (option.name.starts_with("--") && arg.starts_with(option.name) &&
-                       arg.size() > option.name.size() && arg[option.name.size()] == '=') {
-                value = arg.substr(option.name.size() + 1);
-            } else {
-                continue;
-            }
+            bool matched = false;
+            const std::optional<std::string_view> value =
+                optionValue(args, i, option.name, matched);
+            if (!matched) continue;
             known = true;
             if (!value || value->empty()) {
                 parsed.error = "option " + std::string(option.name) + " needs a value";

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +43,15 @@ bool readsManyFiles(std::string_view format);
 
 // The number that "--jobs" gives, or 0 when it is not a whole number from 1 to 1024.
 int jobCount(const Options& options);
+
+// The value of an option that takes one, when args[i] names it: given as "NAME VALUE" (i is
+// then moved on to the value) or, for a long option, "--NAME=VALUE". `matched` tells whether
+// args[i] is the option; the value is empty when it is missing.
+std::optional<std::string_view> optionValue(const std::vector<std::string_view>& args,
+                                            std::size_t& i, std::string_view name, bool& matched);
+
+// The number of a "--jobs" text, or 0 when it is not a whole number from 1 to 1024.
+int jobCount(std::string_view text);
 
 // The synopsis, listing the formats.
 std::string usage();

@@ -139,32 +139,6 @@ int runCompare(const Options& options, std::ostream& out, std::ostream& err,
 
 }  // namespace
 
-// The reader itself takes a file that cannot be opened, or that it refuses, for an empty
-// one, so this is asked first. Only a regular file is opened, and without waiting.
-std::string whyUnreadable(const std::string& path, std::int64_t memoryLimit) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return "cannot open: " + std::string(std::strerror(errno));
-    }
-    if (S_ISDIR(info.st_mode)) {
-        return "cannot open: it is a folder";
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return "cannot open: it is not a regular file";
-    }
-    if (const std::string refusal =
-            loadRefusal(static_cast<std::int64_t>(info.st_size), recordFileByteLimit, memoryLimit);
-        !refusal.empty()) {
-        return "not read: " + refusal;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return "cannot open: " + std::string(std::strerror(errno));
-    }
-    ::close(fd);
-    return {};
-}
-
 int runExport(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err,
               std::int64_t memoryLimit) {
     const ParsedArguments parsed = parseArguments(args);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device/dat_reader.h"
+#include "device/recording_files.h"
 
 namespace trelvo::exporter {
 
@@ -19,10 +20,5 @@ namespace trelvo::exporter {
 // refused.
 int runExport(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err,
               std::int64_t memoryLimit = systemMemory);
-
-// Why the recording at `path` cannot be read ("cannot open: ...", "not read: ..."), or an
-// empty text when it can. A recording whose load would take more than `memoryLimit` bytes
-// is refused.
-std::string whyUnreadable(const std::string& path, std::int64_t memoryLimit = systemMemory);
 
 }  // namespace trelvo::exporter
