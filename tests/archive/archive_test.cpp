@@ -227,6 +227,22 @@ TEST_P(ArchiveOn, ARefusedAddLeavesTheArchiveAsItWas) {
     EXPECT_EQ(archive.visits("7").size(), 1u);
 }
 
+TEST_P(ArchiveOn, TheNewestVisitsCardGivesTheLiftsFields) {
+    Archive archive(location_);
+    PreparedVisit later = visit("3", 20, {{4.0}});
+    later.card.lift.address = "новый адрес";
+    later.card.lift.stops = 12;
+    PreparedVisit earlier = visit("3", 2, {{5.0}});
+    earlier.card.lift.address = "старый адрес";
+    archive.addVisit(later, false);
+    archive.addVisit(earlier, false);  // added afterwards, but older: its card is not the lift's
+    EXPECT_EQ(archive.lift("3"), later.card.lift);
+    PreparedVisit newest = visit("3", 25, {{5.0}});
+    newest.card.lift.year.reset();
+    archive.addVisit(newest, false);
+    EXPECT_EQ(archive.lift("3"), newest.card.lift);
+}
+
 TEST_P(ArchiveOn, TheFleetMarksWhatGrewSinceTheVisitBefore) {
     Archive archive(location_);
     // Without requirements, vibration is watched: X grows from a median of 5 to 9 (over the
