@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ride analysis against what opening a recording costs anyway and alone, the guide-rail
-// joints against the ride analysis, one ride's signals and the filtering they are cut from,
+// joints against the ride analysis, an archive worker's analysis of recording after recording
+// in fresh and in kept arrays, one ride's signals and the filtering they are cut from,
 // and the rides format of trelvo-export over many recordings with one worker against one per
 // core, and without against with the verdicts of a requirements file.
 //
@@ -153,6 +154,42 @@ void BM_JointsOfAMillionSamplesAgainstTheirRides(benchmark::State& state) {
     state.counters["rides"] = static_cast<double>(rides.size());
 }
 BENCHMARK(BM_JointsOfAMillionSamplesAgainstTheirRides)->Unit(benchmark::kMillisecond);
+
+// What an archive's worker computes for each recording, from its decoded samples: the ride
+// input, the filtered signals, the rides and the guide-rail joints, of a 1,000,000-sample
+// recording, each time in fresh arrays and in arrays kept from the time before, in processor
+// time of the thread, taking turns. The counter "ratio" is the fresh time over the kept.
+void BM_RecordingAfterRecordingInKeptArrays(benchmark::State& state) {
+    static const std::string path = sampleRecording("million-kept.DAT", 7, 1'000'000);
+    static const std::vector<trelvo::Sample> decoded = trelvo::decodeFile(path);
+    trelvo::analysis::RideInput input;
+    trelvo::analysis::FilteredRecording filtered;
+    double fresh = 0.0;
+    double kept = 0.0;
+    for (auto _ : state) {
+        double start = threadMilliseconds();
+        {
+            const trelvo::analysis::RideInput own = trelvo::analysis::rideInputOf(decoded);
+            const trelvo::analysis::FilteredRecording signals =
+                trelvo::analysis::filterRecording(own);
+            const auto rides = trelvo::analysis::analyseRidesWith(own, signals).rides;
+            benchmark::DoNotOptimize(trelvo::analysis::findJoints(signals, rides).data());
+        }
+        fresh += threadMilliseconds() - start;
+
+        start = threadMilliseconds();
+        trelvo::analysis::rideInputOf(decoded, input);
+        trelvo::analysis::filterRecording(input, filtered);
+        const auto rides = trelvo::analysis::analyseRidesWith(input, filtered).rides;
+        benchmark::DoNotOptimize(trelvo::analysis::findJoints(filtered, rides).data());
+        kept += threadMilliseconds() - start;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["fresh_ms"] = fresh / n;
+    state.counters["kept_ms"] = kept / n;
+    state.counters["ratio"] = fresh / kept;
+}
+BENCHMARK(BM_RecordingAfterRecordingInKeptArrays)->Unit(benchmark::kMillisecond);
 
 // A 6,000-sample recording (a minute) as a panel holds it: its ride input and its filtered
 // signals, made once, and its longest ride.
