@@ -155,13 +155,15 @@ void BM_JointsOfAMillionSamplesAgainstTheirRides(benchmark::State& state) {
 }
 BENCHMARK(BM_JointsOfAMillionSamplesAgainstTheirRides)->Unit(benchmark::kMillisecond);
 
-// What an archive's worker computes for each recording, from its decoded samples: the ride
-// input, the filtered signals, the rides and the guide-rail joints, of a 1,000,000-sample
-// recording, each time in fresh arrays and in arrays kept from the time before, in processor
-// time of the thread, taking turns. The counter "ratio" is the fresh time over the kept.
+// What an archive's worker computes for each recording: its decoded samples, the ride input,
+// the filtered signals, the rides and the guide-rail joints, of a 1,000,000-sample recording,
+// each time in a fresh store and fresh arrays and in those kept from the time before, in
+// processor time of the thread, taking turns. The counter "ratio" is the fresh time over the
+// kept.
 void BM_RecordingAfterRecordingInKeptArrays(benchmark::State& state) {
     static const std::string path = sampleRecording("million-kept.DAT", 7, 1'000'000);
-    static const std::vector<trelvo::Sample> decoded = trelvo::decodeFile(path);
+    trelvo::RecordStore store;
+    std::vector<trelvo::Sample> decoded;
     trelvo::analysis::RideInput input;
     trelvo::analysis::FilteredRecording filtered;
     double fresh = 0.0;
@@ -169,15 +171,18 @@ void BM_RecordingAfterRecordingInKeptArrays(benchmark::State& state) {
     for (auto _ : state) {
         double start = threadMilliseconds();
         {
-            const trelvo::analysis::RideInput own = trelvo::analysis::rideInputOf(decoded);
+            trelvo::RecordStore ownStore;
+            const std::vector<trelvo::Sample> own = trelvo::decodeFileWith(path, ownStore);
+            const trelvo::analysis::RideInput ownInput = trelvo::analysis::rideInputOf(own);
             const trelvo::analysis::FilteredRecording signals =
-                trelvo::analysis::filterRecording(own);
-            const auto rides = trelvo::analysis::analyseRidesWith(own, signals).rides;
+                trelvo::analysis::filterRecording(ownInput);
+            const auto rides = trelvo::analysis::analyseRidesWith(ownInput, signals).rides;
             benchmark::DoNotOptimize(trelvo::analysis::findJoints(signals, rides).data());
         }
         fresh += threadMilliseconds() - start;
 
         start = threadMilliseconds();
+        trelvo::decodeFileWith(path, store, decoded);
         trelvo::analysis::rideInputOf(decoded, input);
         trelvo::analysis::filterRecording(input, filtered);
         const auto rides = trelvo::analysis::analyseRidesWith(input, filtered).rides;
@@ -189,7 +194,7 @@ void BM_RecordingAfterRecordingInKeptArrays(benchmark::State& state) {
     state.counters["kept_ms"] = kept / n;
     state.counters["ratio"] = fresh / kept;
 }
-BENCHMARK(BM_RecordingAfterRecordingInKeptArrays)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordingAfterRecordingInKeptArrays)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A 6,000-sample recording (a minute) as a panel holds it: its ride input and its filtered
 // signals, made once, and its longest ride.
