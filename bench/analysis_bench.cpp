@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ride analysis against what opening a recording costs anyway and alone, the guide-rail
-// joints against the ride analysis, one ride's signals and the filtering they are cut from,
+// joints against the ride analysis, an archive worker's analysis of recording after recording
+// in fresh and in kept arrays, one ride's signals and the filtering they are cut from,
 // and the rides format of trelvo-export over many recordings with one worker against one per
 // core, and without against with the verdicts of a requirements file.
 //
@@ -153,6 +154,47 @@ void BM_JointsOfAMillionSamplesAgainstTheirRides(benchmark::State& state) {
     state.counters["rides"] = static_cast<double>(rides.size());
 }
 BENCHMARK(BM_JointsOfAMillionSamplesAgainstTheirRides)->Unit(benchmark::kMillisecond);
+
+// What an archive's worker computes for each recording: its decoded samples, the ride input,
+// the filtered signals, the rides and the guide-rail joints, of a 1,000,000-sample recording,
+// each time in a fresh store and fresh arrays and in those kept from the time before, in
+// processor time of the thread, taking turns. The counter "ratio" is the fresh time over the
+// kept.
+void BM_RecordingAfterRecordingInKeptArrays(benchmark::State& state) {
+    static const std::string path = sampleRecording("million-kept.DAT", 7, 1'000'000);
+    trelvo::RecordStore store;
+    std::vector<trelvo::Sample> decoded;
+    trelvo::analysis::RideInput input;
+    trelvo::analysis::FilteredRecording filtered;
+    double fresh = 0.0;
+    double kept = 0.0;
+    for (auto _ : state) {
+        double start = threadMilliseconds();
+        {
+            trelvo::RecordStore ownStore;
+            const std::vector<trelvo::Sample> own = trelvo::decodeFileWith(path, ownStore);
+            const trelvo::analysis::RideInput ownInput = trelvo::analysis::rideInputOf(own);
+            const trelvo::analysis::FilteredRecording signals =
+                trelvo::analysis::filterRecording(ownInput);
+            const auto rides = trelvo::analysis::analyseRidesWith(ownInput, signals).rides;
+            benchmark::DoNotOptimize(trelvo::analysis::findJoints(signals, rides).data());
+        }
+        fresh += threadMilliseconds() - start;
+
+        start = threadMilliseconds();
+        trelvo::decodeFileWith(path, store, decoded);
+        trelvo::analysis::rideInputOf(decoded, input);
+        trelvo::analysis::filterRecording(input, filtered);
+        const auto rides = trelvo::analysis::analyseRidesWith(input, filtered).rides;
+        benchmark::DoNotOptimize(trelvo::analysis::findJoints(filtered, rides).data());
+        kept += threadMilliseconds() - start;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["fresh_ms"] = fresh / n;
+    state.counters["kept_ms"] = kept / n;
+    state.counters["ratio"] = fresh / kept;
+}
+BENCHMARK(BM_RecordingAfterRecordingInKeptArrays)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A 6,000-sample recording (a minute) as a panel holds it: its ride input and its filtered
 // signals, made once, and its longest ride.

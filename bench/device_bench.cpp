@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a recording of 1,000,000 records (count, read, decode, motion) against only
-// reading the same file's bytes into memory, which is the limit a load can approach.
+// reading the same file's bytes into memory, which is the limit a load can approach; and
+// `trelvo-export --format summary` of such a recording (load, ranges and the ride analysis)
+// against writing its two sample vectors once.
 //
 // A counting allocator tracks the heap that operator new hands out, so that every run also
 // reports the peak memory of one load beside what a load has to hold: the record store,
@@ -8,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,14 +22,19 @@
 #include <memory>
 #include <new>
 #include <random>
+#include <sstream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/dat_reader.h"
 #include "device/decode.h"
 #include "device/large_block.h"
 #include "device/motion.h"
+#include "sample_recordings/recording.h"
+#include "trelvo_export/run.h"
 
 namespace {
 
@@ -163,6 +171,107 @@ void BM_LoadRecording(benchmark::State& state) {
     state.counters["held_MiB"] = held / mebibyte;
 }
 
+// The processor time of the calling thread, in ms, the kernel's work for it included: on a
+// shared machine it is steadier than the time on the clock.
+double threadMilliseconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// A sample recording of elevator round trips, as trelvo-make-samples writes it.
+const std::string& roundTripsPath() {
+    static const std::string path = [] {
+        const std::string file = (benchFolder() / "trips.DAT").string();
+        std::string error;
+        if (!trelvo::samples::writeRecording(file, 1, recordCount, error)) {
+            throw std::runtime_error(error);
+        }
+        return file;
+    }();
+    return path;
+}
+
+// A stream that throws its characters away.
+class Discard : public std::streambuf {
+protected:
+    int overflow(int c) override { return c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// Writes `count` samples once into each of `decoded` and `motion`, whose room is reserved.
+void writeTwoSampleVectors(std::vector<trelvo::Sample>& decoded,
+                           std::vector<trelvo::Sample>& motion, std::size_t count) {
+    decoded.clear();
+    motion.clear();
+    trelvo::Sample s;
+    for (std::size_t i = 0; i < count; ++i) {
+        s[trelvo::Sample::time] = static_cast<float>(i);
+        decoded.push_back(s);
+        motion.push_back(s);
+    }
+    benchmark::DoNotOptimize(decoded.data());
+    benchmark::DoNotOptimize(motion.data());
+    benchmark::ClobberMemory();
+}
+
+// `trelvo-export --format summary` of the round trips, as the program runs it, against its
+// floor: its two sample vectors of 1,000,000 samples written once, into fresh blocks taken
+// as a load takes them ("floor_ms"), and into blocks already mapped in ("warm_floor_ms").
+// They take turns, in processor time of the thread. Every summary starts, as the program
+// does, without a record store. The counters "ratio" and "warm_ratio" are the summary's time
+// over each floor's; "peak_MiB" is the most heap the summary held at once, beside
+// "samples_MiB", its two sample vectors.
+void BM_SummaryAgainstWritingItsSamples(benchmark::State& state) {
+    const std::string& path = roundTripsPath();
+    Discard discard;
+    std::ostream out(&discard);
+    std::ostringstream err;
+    const std::vector<std::string_view> args = {"--format", "summary", path};
+    std::vector<trelvo::Sample> warmDecoded;
+    std::vector<trelvo::Sample> warmMotion;
+    trelvo::reserveLarge(warmDecoded, recordCount);
+    trelvo::reserveLarge(warmMotion, recordCount);
+    writeTwoSampleVectors(warmDecoded, warmMotion, recordCount);
+    double floor = 0.0;
+    double warmFloor = 0.0;
+    double summary = 0.0;
+    std::size_t peak = 0;
+    bool written = true;
+    for (auto _ : state) {
+        double start = threadMilliseconds();
+        {
+            std::vector<trelvo::Sample> decoded;
+            std::vector<trelvo::Sample> motion;
+            trelvo::reserveLarge(decoded, recordCount);
+            trelvo::reserveLarge(motion, recordCount);
+            writeTwoSampleVectors(decoded, motion, recordCount);
+        }
+        floor += threadMilliseconds() - start;
+        start = threadMilliseconds();
+        writeTwoSampleVectors(warmDecoded, warmMotion, recordCount);
+        warmFloor += threadMilliseconds() - start;
+
+        trelvo::RecordStore().swap(trelvo::recordStore());
+        const std::size_t before = liveBytes.load();
+        peakBytes = before;
+        start = threadMilliseconds();
+        written = trelvo::exporter::runExport(args, out, err) == 0 && written;
+        summary += threadMilliseconds() - start;
+        peak = std::max(peak, peakBytes.load() - before);
+    }
+    if (!written) state.SkipWithError(err.str().c_str());
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = floor / n;
+    state.counters["warm_floor_ms"] = warmFloor / n;
+    state.counters["summary_ms"] = summary / n;
+    state.counters["ratio"] = summary / floor;
+    state.counters["warm_ratio"] = summary / warmFloor;
+    state.counters["peak_MiB"] = static_cast<double>(peak) / mebibyte;
+    state.counters["samples_MiB"] =
+        static_cast<double>(2 * recordCount * sizeof(trelvo::Sample)) / mebibyte;
+}
+
 BENCHMARK(BM_ReadFileBytes)
     ->ArgName("buffer")
     ->DenseRange(0, 2)
@@ -170,6 +279,7 @@ BENCHMARK(BM_ReadFileBytes)
     ->UseRealTime()
     ->Repetitions(5);
 BENCHMARK(BM_LoadRecording)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_SummaryAgainstWritingItsSamples)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Prints the load's median time over each reading's median time once all have run.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -215,6 +325,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RemoveRecording cleanup;
     recordingPath();
+    roundTripsPath();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

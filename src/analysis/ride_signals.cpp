@@ -13,6 +13,7 @@
 #include "analysis/filters.h"
 #include "analysis/ride_motion.h"
 #include "analysis/slopes.h"
+#include "device/large_block.h"
 
 namespace trelvo::analysis {
 
@@ -29,22 +30,26 @@ constexpr double boundaryDistance = 0.5;          // B1-B2 starts and ends 0.5 m
 // --- Filtering a recording ---
 
 FilteredRecording filterRecording(const RideInput& input) {
+    FilteredRecording filtered;
+    filterRecording(input, filtered);
+    return filtered;
+}
+
+void filterRecording(const RideInput& input, FilteredRecording& filtered) {
     const std::size_t count = input.stationSpeed.size();
     const std::span<const float> accelZ = present(input.accelZ, count);
-    FilteredRecording filtered;
+    resizeLarge(filtered.accelZ10, accelZ.size());
+    resizeLarge(filtered.accelZ1, accelZ.size());
     if (!accelZ.empty()) {
         const Cascade lp10 = butterworthLowPass(10.0);
         const Cascade lp1 = butterworthLowPass(1.0);
         const FilterBank::Member lowPasses[] = {{&lp10, accelZ[0]}, {&lp1, accelZ[0]}};
-        filtered.accelZ10.resize(count);
-        filtered.accelZ1.resize(count);
         double* outputs[] = {filtered.accelZ10.data(), filtered.accelZ1.data()};
         const float* inputs[] = {accelZ.data(), accelZ.data()};
         FilterBank(lowPasses).run(count, inputs, outputs);
     }
-    filtered.weighted =
-        weightedVibration(present(input.accelX, count), present(input.accelY, count), accelZ);
-    return filtered;
+    weightedVibration(present(input.accelX, count), present(input.accelY, count), accelZ,
+                      filtered.weighted);
 }
 
 namespace {

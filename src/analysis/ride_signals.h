@@ -33,6 +33,9 @@ struct FilteredRecording {
 
 FilteredRecording filterRecording(const RideInput& input);
 
+// The same, written into `filtered`, whose arrays keep their room (see rideInputOf).
+void filterRecording(const RideInput& input, FilteredRecording& filtered);
+
 // One ride's signals over its window of n samples, index k = 0 … n - 1 counted from the
 // window's first sample (the recording's sample first + k).
 struct RideSignals {

@@ -15,6 +15,7 @@
 #include "analysis/ride_motion.h"
 #include "analysis/ride_signals.h"
 #include "analysis/slopes.h"
+#include "device/large_block.h"
 #include "device/sound_level.h"
 
 namespace trelvo::analysis {
@@ -38,17 +39,22 @@ std::optional<double> finite(double value) {
 
 RideInput rideInputOf(const std::vector<Sample>& decodedSamples) {
     RideInput input;
+    rideInputOf(decodedSamples, input);
+    return input;
+}
+
+void rideInputOf(const std::vector<Sample>& decodedSamples, RideInput& input) {
     const std::size_t n = decodedSamples.size();
     for (std::vector<float>* array : {&input.accelX, &input.accelZ, &input.accelY,
                                       &input.stationSpeed, &input.height, &input.time}) {
-        array->resize(n);
+        resizeLarge(*array, n);
     }
     // The sound level is taken against the mean reading of samples 5 and 6.
     const bool withSound = n >= soundReferenceSamples;
     const float reference = withSound ? soundReference(decodedSamples[5][Sample::sound],
                                                        decodedSamples[6][Sample::sound])
                                       : 0.0f;
-    if (withSound) input.soundLevel.resize(n);
+    resizeLarge(input.soundLevel, withSound ? n : 0);
     // One pass over the samples, which are large.
     for (std::size_t i = 0; i < n; ++i) {
         const Sample& s = decodedSamples[i];
@@ -60,7 +66,6 @@ RideInput rideInputOf(const std::vector<Sample>& decodedSamples) {
         input.time[i] = s[Sample::time];
         if (withSound) input.soundLevel[i] = soundLevel(s[Sample::sound], reference);
     }
-    return input;
 }
 
 // --- The 95th percentile ---

@@ -26,6 +26,11 @@ struct RideInput {
 // sound level of every sample as the sound plot shows it (none for fewer than 7 samples).
 RideInput rideInputOf(const std::vector<Sample>& decodedSamples);
 
+// The same, written into `input`, whose arrays keep their room: a caller that analyses
+// recording after recording (one worker of many) keeps one RideInput and touches no fresh
+// memory for it once it has seen a recording as long.
+void rideInputOf(const std::vector<Sample>& decodedSamples, RideInput& input);
+
 // Samples first .. last, both included.
 struct SampleSpan {
     std::size_t first = 0;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "analysis/filters.h"
+#include "device/large_block.h"
 
 namespace trelvo::analysis {
 
@@ -78,19 +79,24 @@ void WeightedVibrationRun::next(std::span<const float> x, std::span<const float>
 VibrationSignals weightedVibration(std::span<const float> accelX, std::span<const float> accelY,
                                    std::span<const float> accelZ) {
     VibrationSignals weighted;
+    weightedVibration(accelX, accelY, accelZ, weighted);
+    return weighted;
+}
+
+void weightedVibration(std::span<const float> accelX, std::span<const float> accelY,
+                       std::span<const float> accelZ, VibrationSignals& weighted) {
     if (!accelX.empty() && accelY.size() == accelX.size() && accelZ.size() == accelX.size()) {
-        weighted.x.resize(accelX.size());
-        weighted.y.resize(accelX.size());
-        weighted.z.resize(accelX.size());
+        resizeLarge(weighted.x, accelX.size());
+        resizeLarge(weighted.y, accelX.size());
+        resizeLarge(weighted.z, accelX.size());
         WeightedVibrationRun(accelX[0], accelY[0], accelZ[0])
             .next(accelX, accelY, accelZ, weighted.x.data(), weighted.y.data(), weighted.z.data());
-        return weighted;
+        return;
     }
     // An axis missing: the others alone, with the same filters.
     weighted.x = filterSettled(weightingWd(), accelX, metresPerSecondSquaredPerMg);
     weighted.y = filterSettled(weightingWd(), accelY, metresPerSecondSquaredPerMg);
     weighted.z = filterSettled(weightingWk(), accelZ, metresPerSecondSquaredPerMg);
-    return weighted;
 }
 
 }  // namespace trelvo::analysis

@@ -39,6 +39,10 @@ VibrationSignals recordedVibration(std::span<const float> accelX, std::span<cons
 VibrationSignals weightedVibration(std::span<const float> accelX, std::span<const float> accelY,
                                    std::span<const float> accelZ);
 
+// The same, written into `weighted`, whose arrays keep their room.
+void weightedVibration(std::span<const float> accelX, std::span<const float> accelY,
+                       std::span<const float> accelZ, VibrationSignals& weighted);
+
 // The ISO weighting of a recording's vibration run a block of samples at a time, for a caller
 // that keeps only part of it: the blocks' outputs, in order, are those of weightedVibration to
 // the last bit.

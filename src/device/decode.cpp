@@ -69,16 +69,22 @@ std::vector<Sample> decodeFile(std::string path, std::int64_t memoryLimit) {
 }
 
 std::vector<Sample> decodeFileWith(std::string path, RecordStore& store, std::int64_t memoryLimit) {
+    std::vector<Sample> samples;
+    decodeFileWith(std::move(path), store, samples, memoryLimit);
+    return samples;
+}
+
+void decodeFileWith(std::string path, RecordStore& store, std::vector<Sample>& samples,
+                    std::int64_t memoryLimit) {
     const int count = loadRecords(path, store, recordFileByteLimit, memoryLimit);
     // Sized once, before decoding; every Sample is written whole, once.
-    std::vector<Sample> samples;
+    samples.clear();
     reserveLarge(samples, static_cast<std::size_t>(count));
     bool even = true;  // every file starts with sound reading B
     for (const RawRecord& record : store) {
         samples.push_back(decodeRecord(record, even));
         even = !even;
     }
-    return samples;
 }
 
 }  // namespace trelvo

@@ -21,4 +21,10 @@ std::vector<Sample> decodeFile(std::string path, std::int64_t memoryLimit = syst
 std::vector<Sample> decodeFileWith(std::string path, RecordStore& store,
                                    std::int64_t memoryLimit = systemMemory);
 
+// The same, written into `samples`, whose room is kept: a worker that reads recording after
+// recording keeps one store and one sample array and touches no fresh memory for them once
+// it has read a recording as long.
+void decodeFileWith(std::string path, RecordStore& store, std::vector<Sample>& samples,
+                    std::int64_t memoryLimit = systemMemory);
+
 }  // namespace trelvo

@@ -160,6 +160,37 @@ TEST(RideSignals, PeakToPeakMaximaPointToTheCrossingPairThatGaveThem) {
     }
 }
 
+// One FilteredRecording filled again and again, for recordings longer, shorter, without
+// vertical acceleration, without one horizontal axis and whole again, holds what a fresh one
+// holds each time, to the last bit.
+TEST(FilterRecording, IntoAKeptOneIsWhatAFreshOneHolds) {
+    const auto trip = [](std::size_t count, std::size_t start) {
+        RideInput in = atRest(count);
+        addTrip(in, start, 0.8, 2.0, +1.0);
+        for (std::size_t i = 0; i < count; ++i) {
+            in.accelX[i] = static_cast<float>(0.02 * std::sin(0.3 * static_cast<double>(i)));
+            in.accelY[i] = static_cast<float>(0.01 * std::cos(0.7 * static_cast<double>(i)));
+        }
+        return in;
+    };
+    RideInput noVertical = trip(2500, 600);
+    noVertical.accelZ.clear();
+    RideInput noSideways = trip(2000, 300);
+    noSideways.accelX.clear();
+    FilteredRecording kept;
+    for (const RideInput& in :
+         {trip(3000, 1000), trip(1500, 200), noVertical, noSideways, trip(3000, 1000)}) {
+        filterRecording(in, kept);
+        const FilteredRecording fresh = filterRecording(in);
+        const std::size_t count = in.stationSpeed.size();
+        EXPECT_EQ(kept.accelZ10, fresh.accelZ10) << count;
+        EXPECT_EQ(kept.accelZ1, fresh.accelZ1) << count;
+        EXPECT_EQ(kept.weighted.x, fresh.weighted.x) << count;
+        EXPECT_EQ(kept.weighted.y, fresh.weighted.y) << count;
+        EXPECT_EQ(kept.weighted.z, fresh.weighted.z) << count;
+    }
+}
+
 TEST(RideSignals, AreEmptyWithoutVerticalAcceleration) {
     RideInput in = atRest(3000);
     addTrip(in, 1000, 0.8, 2.0, +1.0);

@@ -277,4 +277,35 @@ TEST(RideInputOf, TakesTheFieldsAndTheSoundLevelOfTheSoundPlot) {
     EXPECT_EQ(rideInputOf(samples).time.size(), 6u);
 }
 
+// One input written again and again, for recordings longer, shorter, without sound and with it
+// again, holds what a fresh one holds each time: no array keeps values or a length of the
+// recording before.
+TEST(RideInputOf, IntoAKeptInputIsWhatAFreshOneHolds) {
+    RideInput kept;
+    for (const std::size_t count :
+         {std::size_t{12}, std::size_t{9}, std::size_t{4}, std::size_t{7}, std::size_t{12}}) {
+        std::vector<trelvo::Sample> samples(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto k = static_cast<float>(i + count);
+            samples[i][trelvo::Sample::time] = 10.0f * k;
+            samples[i][trelvo::Sample::accelX] = 0.01f * k;
+            samples[i][trelvo::Sample::accelZ] = 9.8f + 0.1f * k;
+            samples[i][trelvo::Sample::accelY] = -0.01f * k;
+            samples[i][trelvo::Sample::stationSpeed] = 0.1f * k;
+            samples[i][trelvo::Sample::height] = 2.0f + k;
+            samples[i][trelvo::Sample::sound] = 100.0f + 7.0f * k;
+        }
+        rideInputOf(samples, kept);
+        const RideInput fresh = rideInputOf(samples);
+        EXPECT_EQ(kept.accelX, fresh.accelX) << count;
+        EXPECT_EQ(kept.accelZ, fresh.accelZ) << count;
+        EXPECT_EQ(kept.accelY, fresh.accelY) << count;
+        EXPECT_EQ(kept.stationSpeed, fresh.stationSpeed) << count;
+        EXPECT_EQ(kept.height, fresh.height) << count;
+        EXPECT_EQ(kept.time, fresh.time) << count;
+        EXPECT_EQ(kept.soundLevel, fresh.soundLevel) << count;
+        EXPECT_EQ(kept.soundLevel.size(), count < 7 ? 0u : count) << count;
+    }
+}
+
 }  // namespace

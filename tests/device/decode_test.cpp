@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "device/dat_reader.h"
 #include "device_fixture.h"
 
@@ -131,6 +134,31 @@ TEST(Decode, AShortLastRecordDecodesWithZerosAndEmptyPathsGiveNothing) {
     EXPECT_TRUE(decodeFile(dir.write("empty.DAT", {})).empty());
     EXPECT_TRUE(decodeFile((dir.path() / "missing.DAT").string()).empty());
     EXPECT_TRUE(decodeFile(dir.path().string()).empty());
+}
+
+// One store and one sample array read into again and again, for files longer, shorter, empty
+// and missing, hold what a fresh decode gives each time: no samples of the file before.
+TEST(Decode, IntoAKeptSampleArrayIsWhatAFreshDecodeGives) {
+    TempDir dir;
+    const auto file = [&](const std::string& name, int records) {
+        std::vector<std::uint8_t> bytes;
+        for (int i = 0; i < records; ++i) {
+            const auto r = record({{0, static_cast<std::uint8_t>(i + records)},
+                                   {43, static_cast<std::uint8_t>(10 + i)},
+                                   {45, static_cast<std::uint8_t>(20 + i)}});
+            bytes.insert(bytes.end(), r.begin(), r.end());
+        }
+        return dir.write(name, bytes);
+    };
+    const std::string five = file("five.DAT", 5);
+    const std::string paths[] = {five, file("three.DAT", 3), file("empty.DAT", 0),
+                                 (dir.path() / "missing.DAT").string(), five};
+    RecordStore store;
+    std::vector<Sample> kept;
+    for (const std::string& path : paths) {
+        decodeFileWith(path, store, kept);
+        EXPECT_EQ(kept, decodeFile(path)) << path;
+    }
 }
 
 }  // namespace

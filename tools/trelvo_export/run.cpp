@@ -169,7 +169,10 @@ int runExport(const std::vector<std::string_view>& args, std::ostream& out, std:
     DataSet recording;
     try {
         recording = loadRecording(options.input, [memoryLimit](std::string path) {
-            return decodeFile(std::move(path), memoryLimit);
+            // The program reads one recording: its records are given back once decoded,
+            // before the motion and the figures take their memory.
+            RecordStore store;
+            return decodeFileWith(std::move(path), store, memoryLimit);
         });
     } catch (const std::bad_alloc&) {
         err << "trelvo-export: " << options.input << ": not enough memory to load it\n";

@@ -32,20 +32,37 @@ struct Range {
     float high = 0.0f;
 };
 
-Range rangeOf(const std::vector<Sample>& samples, int field) {
-    Range r{samples.front()[field], samples.front()[field]};
-    for (const Sample& s : samples) {
-        r.low = std::min(r.low, s[field]);
-        r.high = std::max(r.high, s[field]);
+// The fields whose ranges the summary shows.
+constexpr std::array<int, 8> rangedFields = {
+    Sample::time,           Sample::height,         Sample::stationSpeed,   Sample::computedSpeed,
+    Sample::filteredAccelX, Sample::filteredAccelZ, Sample::filteredAccelY, Sample::temperature,
+};
+
+// The range of each of rangedFields, in its order, in one pass over the samples, which are
+// large; none may be empty.
+std::array<Range, rangedFields.size()> rangesOf(const std::vector<Sample>& samples) {
+    std::array<Range, rangedFields.size()> ranges;
+    for (std::size_t f = 0; f < rangedFields.size(); ++f) {
+        const float first = samples.front()[rangedFields[f]];
+        ranges[f] = {first, first};
     }
-    return r;
+    for (const Sample& s : samples) {
+        for (std::size_t f = 0; f < rangedFields.size(); ++f) {
+            ranges[f].low = std::min(ranges[f].low, s[rangedFields[f]]);
+            ranges[f].high = std::max(ranges[f].high, s[rangedFields[f]]);
+        }
+    }
+    return ranges;
+}
+
+// The range of `field`, one of rangedFields.
+Range rangeIn(const std::array<Range, rangedFields.size()>& ranges, int field) {
+    const auto at = std::find(rangedFields.begin(), rangedFields.end(), field);
+    return ranges[static_cast<std::size_t>(at - rangedFields.begin())];
 }
 
 // The value of the largest magnitude, with its sign.
-float largestOf(const std::vector<Sample>& samples, int field) {
-    const Range r = rangeOf(samples, field);
-    return std::fabs(r.low) > std::fabs(r.high) ? r.low : r.high;
-}
+float largestOf(Range r) { return std::fabs(r.low) > std::fabs(r.high) ? r.low : r.high; }
 
 void writeRange(std::ostream& out, std::string_view what, Range r, std::string_view unit) {
     out << what << ": " << formatFloat(r.low) << " .. " << formatFloat(r.high) << ' ' << unit
@@ -94,18 +111,19 @@ void writeSummary(std::ostream& out, const DataSet& recording) {
     if (samples.empty()) {
         return;
     }
-    const Range time = rangeOf(samples, Sample::time);
+    const std::array<Range, rangedFields.size()> ranges = rangesOf(samples);
+    const Range time = rangeIn(ranges, Sample::time);
     out << "time: " << formatFloat(time.low) << " .. " << formatFloat(time.high) << " ms (span "
         << formatFloat(time.high - time.low) << " ms)\n";
-    writeRange(out, "height", rangeOf(samples, Sample::height), "m");
-    out << "largest reported speed: " << formatFloat(largestOf(samples, Sample::stationSpeed))
-        << " m/s\n";
-    out << "largest computed speed: " << formatFloat(largestOf(samples, Sample::computedSpeed))
-        << " m/s\n";
-    writeRange(out, "smoothed acceleration X", rangeOf(samples, Sample::filteredAccelX), "m/s^2");
-    writeRange(out, "smoothed acceleration Z", rangeOf(samples, Sample::filteredAccelZ), "m/s^2");
-    writeRange(out, "smoothed acceleration Y", rangeOf(samples, Sample::filteredAccelY), "m/s^2");
-    writeRange(out, "temperature", rangeOf(samples, Sample::temperature), "C");
+    writeRange(out, "height", rangeIn(ranges, Sample::height), "m");
+    out << "largest reported speed: "
+        << formatFloat(largestOf(rangeIn(ranges, Sample::stationSpeed))) << " m/s\n";
+    out << "largest computed speed: "
+        << formatFloat(largestOf(rangeIn(ranges, Sample::computedSpeed))) << " m/s\n";
+    writeRange(out, "smoothed acceleration X", rangeIn(ranges, Sample::filteredAccelX), "m/s^2");
+    writeRange(out, "smoothed acceleration Z", rangeIn(ranges, Sample::filteredAccelZ), "m/s^2");
+    writeRange(out, "smoothed acceleration Y", rangeIn(ranges, Sample::filteredAccelY), "m/s^2");
+    writeRange(out, "temperature", rangeIn(ranges, Sample::temperature), "C");
     writeRideSummary(out, analysis::analyseRides(analysis::rideInputOf(recording.decodedSamples)));
 }
 
