@@ -51,19 +51,29 @@ std::string fileSha256(const std::string& path) {
 
 namespace {
 
-MeasuredRecording measureSamples(const std::string& path, const std::vector<Sample>& samples,
-                                 const acceptance::Requirements* requirements) {
+// What a worker keeps from one recording to the next, so that it touches no fresh memory for
+// a recording no longer than one before.
+struct WorkerArrays {
+    RecordStore store;
+    std::vector<Sample> samples;
+    analysis::RideInput input;
+    analysis::FilteredRecording filtered;
+};
+
+MeasuredRecording measureFile(const std::string& path, WorkerArrays& arrays,
+                              const acceptance::Requirements* requirements) {
+    decodeFileWith(path, arrays.store, arrays.samples);
     MeasuredRecording recording;
     recording.path = std::filesystem::absolute(path).lexically_normal().string();
     recording.fileName = std::filesystem::path(path).filename().string();
     std::error_code ec;
     recording.size = static_cast<std::int64_t>(std::filesystem::file_size(path, ec));
-    recording.samples = static_cast<std::int64_t>(samples.size());
-    recording.durationS = static_cast<double>(samples.size()) * 0.01;
-    const analysis::RideInput input = analysis::rideInputOf(samples);
-    const analysis::FilteredRecording filtered = analysis::filterRecording(input);
-    recording.rides = analysis::analyseRidesWith(input, filtered);
-    recording.joints = analysis::findJoints(filtered, recording.rides.rides);
+    recording.samples = static_cast<std::int64_t>(arrays.samples.size());
+    recording.durationS = static_cast<double>(arrays.samples.size()) * 0.01;
+    analysis::rideInputOf(arrays.samples, arrays.input);
+    analysis::filterRecording(arrays.input, arrays.filtered);
+    recording.rides = analysis::analyseRidesWith(arrays.input, arrays.filtered);
+    recording.joints = analysis::findJoints(arrays.filtered, recording.rides.rides);
     if (requirements != nullptr) {
         recording.verdict = acceptance::judgeRecording(*requirements, recording.rides);
     }
@@ -75,8 +85,8 @@ MeasuredRecording measureSamples(const std::string& path, const std::vector<Samp
 
 MeasuredRecording measureRecording(const std::string& path,
                                    const acceptance::Requirements* requirements) {
-    RecordStore store;
-    return measureSamples(path, decodeFileWith(path, store), requirements);
+    WorkerArrays arrays;
+    return measureFile(path, arrays, requirements);
 }
 
 // --- Reading a visit's folder ---
@@ -116,14 +126,13 @@ ReadVisit readVisit(const std::filesystem::path& folder, int jobs,
     const acceptance::Requirements* requirements =
         visit.requirements ? &*visit.requirements : nullptr;
     const auto work = [&] {
-        RecordStore store;
+        WorkerArrays arrays;
         for (std::size_t i = next++; i < files.size(); i = next++) {
             if (std::string why = whyUnreadable(files[i]); !why.empty()) {
                 errors[i] = files[i] + ": " + why;
             } else {
                 try {
-                    measured[i] =
-                        measureSamples(files[i], decodeFileWith(files[i], store), requirements);
+                    measured[i] = measureFile(files[i], arrays, requirements);
                     if (measured[i].sha256.empty()) errors[i] = files[i] + ": cannot read it";
                 } catch (const std::bad_alloc&) {
                     errors[i] = files[i] + ": not enough memory to load it";
