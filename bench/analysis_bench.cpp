@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,23 +29,15 @@
 #include "device/decode.h"
 #include "device/motion.h"
 #include "sample_recordings/recording.h"
+#include "timing.h"
 #include "trelvo_export/rides.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The processor time of the calling thread, in ms: on a shared machine it is steadier than
-// the time on the clock.
-double threadMilliseconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
+using trelvo::bench::Clock;
+using trelvo::bench::millisecondsSince;
+using trelvo::bench::processMilliseconds;
+using trelvo::bench::threadMilliseconds;
 
 // A folder of this run's own, removed when the program ends.
 const std::filesystem::path& benchFolder() {
@@ -243,13 +234,6 @@ void BM_FilteringAMinute(benchmark::State& state) {
 }
 BENCHMARK(BM_FilteringAMinute)->Unit(benchmark::kMicrosecond);
 
-// A stream that throws its characters away.
-class Discard : public std::streambuf {
-protected:
-    int overflow(int c) override { return c; }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
 // `--format rides` over 200 sample recordings of 20,000 samples (several round trips each),
 // with one worker and with one per core. The counter "speedup" is the time of one worker
 // over the time of all.
@@ -268,7 +252,7 @@ const std::vector<std::string>& fleetOf200() {
 void BM_RidesFormatOver200Recordings(benchmark::State& state) {
     const std::vector<std::string>& files = fleetOf200();
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    Discard discard;
+    trelvo::bench::Discard discard;
     std::ostream out(&discard);
     std::ostringstream err;
     double one = 0.0;
@@ -290,13 +274,6 @@ void BM_RidesFormatOver200Recordings(benchmark::State& state) {
 }
 BENCHMARK(BM_RidesFormatOver200Recordings)->Unit(benchmark::kMillisecond);
 
-// The processor time of the whole process (every thread), in ms.
-double processMilliseconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
 // `--format rides` over the same 200 recordings without and with `--limits` (a limit on every
 // figure, so every figure of every ride is judged), one worker, in processor time of the
 // process, the two runs taking turns. The counter "added_percent" is what the verdicts add to
@@ -315,7 +292,7 @@ void BM_RidesFormatOver200RecordingsJudged(benchmark::State& state) {
         state.SkipWithError(loaded.error.c_str());
         return;
     }
-    Discard discard;
+    trelvo::bench::Discard discard;
     std::ostream out(&discard);
     std::ostringstream err;
     double plain = 0.0;
