@@ -20,6 +20,11 @@
 namespace trelvo {
 namespace {
 
+// What the panel of the recording at `position` scopes its widgets by.
+int panelId(int position) {
+    return static_cast<int>(recordingAt(static_cast<std::size_t>(position)));
+}
+
 void BM_ShellFrame(benchmark::State& state) {
     test::GuiHarness gui(ImVec2(1280, 720));
     test::useUiFont();
@@ -37,13 +42,13 @@ void BM_ShellFrame(benchmark::State& state) {
         // As a click on the tab leaves it: chosen in the next frame's layout.
         for (int i = 0; i < state.range(0); ++i) {
             ImGuiTabBar* tabs = GImGui->TabBars.GetByKey(
-                test::itemId("Trelvo", {"main_tabs", "СОРК-1", i, "Tabs"}));
+                test::itemId("Trelvo", {"main_tabs", "СОРК-1", panelId(i), "Tabs"}));
             if (tabs == nullptr) {
                 state.SkipWithError("no tab bar");
                 return;
             }
             tabs->NextSelectedTabId =
-                test::itemId("Trelvo", {"main_tabs", "СОРК-1", i, "Tabs", "Вибрация"});
+                test::itemId("Trelvo", {"main_tabs", "СОРК-1", panelId(i), "Tabs", "Вибрация"});
         }
         frame();
         std::u32string shown;
@@ -99,7 +104,7 @@ void BM_ShellFrameWithRideTables(benchmark::State& state) {
     ImGuiWindow* main = ImGui::FindWindowByName("Trelvo");
     for (int i = 0; i < state.range(0); ++i) {
         main->StateStorage.SetInt(
-            test::itemId("Trelvo", {"main_tabs", "СОРК-1", i, "Качество поездок"}),
+            test::itemId("Trelvo", {"main_tabs", "СОРК-1", panelId(i), "Качество поездок"}),
             static_cast<int>(state.range(2)));
     }
     waitForRideTables();

@@ -17,6 +17,7 @@
 #include "support/drawn_text.h"
 #include "support/gui_harness.h"
 #include "ui/device_tab/device_tab.h"
+#include "ui/graph_panels/graph_panel.h"
 
 namespace trelvo {
 namespace {
@@ -48,8 +49,6 @@ void BM_OpenCloseSoak(benchmark::State& state) {
     const ShellPanels panels = applicationPanels();
     const auto size = [] { return ImVec2(1280, 720); };
     const auto frame = [&] { gui.frame([&] { drawMainPanel(panels, list, size); }); };
-    const ImGuiID closeButton =
-        test::itemId("Trelvo", {"main_tabs", "СОРК-1", 0, "Закрыть график"});
     frame();
 
     long rounds = 0;
@@ -58,7 +57,9 @@ void BM_OpenCloseSoak(benchmark::State& state) {
     for (auto _ : state) {
         openRecording(tab, list, file.string());
         frame();
-        gui.activate(closeButton);
+        // Each recording opened has an identity of its own, which scopes its panel's widgets.
+        gui.activate(test::itemId(
+            "Trelvo", {"main_tabs", "СОРК-1", static_cast<int>(recordingAt(0)), "Закрыть график"}));
         frame();
         closedEveryTime = closedEveryTime && list.empty() && tab.fileLoaded;
         if (++rounds == 10) after10 = residentMegabytes();

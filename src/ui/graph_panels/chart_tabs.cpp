@@ -20,6 +20,13 @@
 
 namespace trelvo {
 
+namespace {
+
+// The identity of the tab bar of charts within a panel.
+constexpr const char* kTabBar = "Tabs";
+
+}  // namespace
+
 bool sharedTimeAxisChecked = false;
 
 const PlotTabSpec& chartOf(std::size_t tab) {
@@ -152,8 +159,19 @@ void drawChart(const ChartsFrame& f, std::size_t t, plot::LinkedRange& link, boo
 
 }  // namespace
 
+void forgetCharts() {
+    // The tab bar scopes its tabs by its identity, and each tab its plot by the tab's label.
+    ImGui::PushID(kTabBar);
+    for (std::size_t t = 0; t < kChartTabs; ++t) {
+        ImGui::PushID(chartOf(t).tabLabel);
+        plot::ForgetPlot(ImGui::GetID(chartOf(t).plotTitle));
+        ImGui::PopID();
+    }
+    ImGui::PopID();
+}
+
 void drawCharts(const ChartsFrame& f) {
-    if (!ImGui::BeginTabBar("Tabs")) {
+    if (!ImGui::BeginTabBar(kTabBar)) {
         return;
     }
     const bool shared = sharedTimeAxisChecked && !f.dataSet.byHeight && !f.charts.byHeight;

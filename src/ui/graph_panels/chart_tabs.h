@@ -102,6 +102,10 @@ struct ChartsFrame {
     const SaveFileChooser& chooseSaveFile;
 };
 
+// Lets go of what the plots of the tab bar drawn in the current ID scope kept (their views,
+// hidden lines): for a panel that is closed.
+void forgetCharts();
+
 // The tab bar "Tabs" with one tab per chart of chartOf(): the plots linked along x, with the
 // markers, the rides' bands (by time), the plot menu on a right click, and the figures
 // between the markers under the plot. The tab «Вибрация» has its check box of the ISO filter

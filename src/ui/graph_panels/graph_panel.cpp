@@ -66,7 +66,11 @@ SeriesCache& processCache() {
 void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
                     const ReportExporter& exportReport, const SaveFileChooser& chooseSaveFile) {
     DataSet& dataSet = list[position];
-    ImGui::PushID(dataSet.index);
+    // Scoped by the recording's identity, not its position: what the GUI and the plots keep
+    // under the panel's widgets (a tab chosen, a plot's view, hidden lines) stays with the
+    // recording when one before it closes.
+    const RecordingId recording = cache.recordingAt(position);
+    ImGui::PushID(static_cast<int>(recording));
     // Built from the options as they stand before this frame's checkboxes: a change shows
     // in the points from the next frame on.
     const SeriesSet& set = cache.seriesFor(list, position);
@@ -75,13 +79,14 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
 
     drawRecordingHeader(dataSet);
     if (drawOptions(dataSet, set, exportReport)) {
+        forgetCharts();
         cache.erase(position);
         closeDataSet(list, position);
         ImGui::PopID();
         return;
     }
     const RideTable* rides = cache.ridesFor(list, position);
-    const RideTicks ticks{cache.comparison(), cache.recordingAt(position), dataSet};
+    const RideTicks ticks{cache.comparison(), recording, dataSet};
     if (const auto ride = drawRideSection(state.rides, rides, dataSet.byHeight, &ticks)) {
         showRange(state.charts, *ride);
     }
@@ -122,6 +127,8 @@ void drawGraphPanel(std::size_t position, const ReportExporter& exportReport,
                     const SaveFileChooser& chooseSaveFile) {
     drawGraphPanel(openDataSets(), position, processCache(), exportReport, chooseSaveFile);
 }
+
+RecordingId recordingAt(std::size_t position) { return processCache().recordingAt(position); }
 
 void drawCompareWindow(const SaveFileChooser& chooseSaveFile) {
     drawCompareWindow(processCache().comparison(), chooseSaveFile);

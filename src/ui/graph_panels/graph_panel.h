@@ -31,6 +31,10 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
 void drawGraphPanel(std::size_t position, const ReportExporter& exportReport,
                     const SaveFileChooser& chooseSaveFile);
 
+// The identity of the recording at `position` of the process-wide list, which it keeps while
+// it is open: its panel's widgets are scoped by it.
+RecordingId recordingAt(std::size_t position);
+
 // The window of the rides compared in the process-wide panels; once per frame, after them.
 void drawCompareWindow(const SaveFileChooser& chooseSaveFile);
 
