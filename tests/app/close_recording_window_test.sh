@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Closing a recording in the real window under Xvfb: of two recordings, each zoomed its own
 # way, the first is closed, and the second's plot, now where the first's was, shows what it
-# showed before, pixel for pixel; a double click on it then shows the whole of its Z
+# showed before, pixel for pixel; «Показать всё» in its menu then shows the whole of its Z
 # acceleration again, as the plot did when the recording was opened.
 # Arguments: the build's bin folder, the x11_close program, the folder for screenshots.
 set -euo pipefail
@@ -31,13 +31,21 @@ source "$WINDOW_SESSION"
 # from y = 260, B's from y = 724.
 first_plot=260
 second_plot=724
-# The plot whose frame begins at y = $1, without the mouse over it, to the file $2.
-plot_shot() {
-  xdotool mousemove 1890 1140; sleep 1
-  import -window root -crop "1860x300+20+$1" +repage "$2"
-}
 # How many pixels of the pictures $1 and $2 differ.
 differing() { compare -metric AE -fuzz 2% "$1" "$2" null: 2>&1 || true; }
+# The plot whose frame begins at y = $1, without the mouse over it, to the file $2: once two
+# pictures half a second apart agree, so that a slow frame is not taken half-way.
+plot_shot() {
+  xdotool mousemove 1890 1140; sleep 0.5
+  import -window root -crop "1860x300+20+$1" +repage "$2"
+  for _ in $(seq 20); do
+    sleep 0.5
+    import -window root -crop "1860x300+20+$1" +repage "$work/again.png"
+    [ "$(differing "$2" "$work/again.png")" = 0 ] && return 0
+    mv "$work/again.png" "$2"
+  done
+  fail "the plot at $1 does not settle"
+}
 # Turns the mouse wheel $2 notches towards the screen over the point 700, $1.
 zoom() {
   xdotool mousemove 700 "$1"; sleep 0.3
@@ -66,15 +74,17 @@ cp "$work/closed.png" "$artifacts/close-recording-after.png"
 n=$(differing "$work/zoomed.png" "$work/closed.png")
 [ "$n" -lt 50 ] || fail "B's plot changed when A was closed: $n pixels"
 
-xdotool mousemove 1200 $(( first_plot + 220 )); sleep 0.3
-xdotool click --repeat 2 --delay 80 1
+# «Показать всё», the fourth item of the plot's menu (rows 18 pixels apart).
+y=$(( first_plot + 150 ))
+click 1200 "$y" 3
+click 1240 $(( y + 15 + 18 * 3 ))
 plot_shot "$first_plot" "$work/fitted.png"
 cp "$work/fitted.png" "$artifacts/close-recording-fitted.png"
 # The Z acceleration, green, is drawn whole again: as many of its pixels as at the start (the
 # plot area's width may differ by the width of the labels that the zoom had).
 opened=$(colour_pixels "$work/opened.png" "#00FF00")
 fitted=$(colour_pixels "$work/fitted.png" "#00FF00")
-[ $(( fitted * 100 )) -ge $(( opened * 97 )) ] || fail "after a double click $fitted green pixels, $opened at the start"
+[ $(( fitted * 100 )) -ge $(( opened * 97 )) ] || fail "after «Показать всё» $fitted green pixels, $opened at the start"
 
 close_window
 SESSION
@@ -85,4 +95,4 @@ XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" HOME="$work/home" XD
   xvfb-run -a -s "-screen 0 1920x1200x24" "$work/session.sh" "$bin" "$x11_close" "$work" "$artifacts" ||
   { cat "$work/err.txt" >&2 2>/dev/null || true; fail "the session failed"; }
 [ "$(cat "$work/code.txt")" = 0 ] || fail "exit code $(cat "$work/code.txt")"
-echo "PASS: B's plot kept its view when A was closed, and a double click fitted it whole"
+echo "PASS: B's plot kept its view when A was closed, and «Показать всё» fitted it whole"
