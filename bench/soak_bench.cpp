@@ -46,9 +46,10 @@ void BM_OpenCloseSoak(benchmark::State& state) {
     DataSetList& list = openDataSets();
     list.clear();
     DeviceTabState tab;
-    const ShellPanels panels = applicationPanels();
+    Workspace workspace(list);
+    const ShellPanels panels = applicationPanels(workspace);
     const auto size = [] { return ImVec2(1280, 720); };
-    const auto frame = [&] { gui.frame([&] { drawMainPanel(panels, list, size); }); };
+    const auto frame = [&] { gui.frame([&] { drawMainPanel(panels, workspace, size); }); };
     frame();
 
     long rounds = 0;
@@ -59,7 +60,8 @@ void BM_OpenCloseSoak(benchmark::State& state) {
         frame();
         // Each recording opened has an identity of its own, which scopes its panel's widgets.
         gui.activate(test::itemId(
-            "Trelvo", {"main_tabs", "СОРК-1", static_cast<int>(recordingAt(0)), "Закрыть график"}));
+            "Trelvo", {"main_tabs", "СОРК-1", static_cast<int>(workspace.recordings.recordingAt(0)),
+                       "Закрыть график"}));
         frame();
         closedEveryTime = closedEveryTime && list.empty() && tab.fileLoaded;
         if (++rounds == 10) after10 = residentMegabytes();

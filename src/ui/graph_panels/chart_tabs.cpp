@@ -27,8 +27,6 @@ constexpr const char* kTabBar = "Tabs";
 
 }  // namespace
 
-bool sharedTimeAxisChecked = false;
-
 const PlotTabSpec& chartOf(std::size_t tab) {
     return tab == kVibrationTab ? vibrationTab() : plotTabs()[tab];
 }
@@ -174,7 +172,7 @@ void drawCharts(const ChartsFrame& f) {
     if (!ImGui::BeginTabBar(kTabBar)) {
         return;
     }
-    const bool shared = sharedTimeAxisChecked && !f.dataSet.byHeight && !f.charts.byHeight;
+    const bool shared = f.sharedTimeAxis && !f.dataSet.byHeight && !f.charts.byHeight;
     plot::LinkedRange& link = shared ? f.sharedTime : f.charts.xRange;
     IM_ASSERT(plotTabs().size() + 1 == kChartTabs);
     for (std::size_t t = 0; t < kChartTabs; ++t) {

@@ -21,10 +21,6 @@
 
 namespace trelvo {
 
-// Whether the x ranges of every open recording shown by time are linked: the check mark of
-// the menu item «Общая ось времени». Process-wide, false at start.
-extern bool sharedTimeAxisChecked;
-
 // The number of tabs in a panel's tab bar of charts: the four of plotTabs(), then «Вибрация».
 inline constexpr std::size_t kChartTabs = 5;
 inline constexpr std::size_t kVibrationTab = 4;
@@ -98,7 +94,8 @@ struct ChartsFrame {
     VibrationState& vibration;
     const RideTable* rides;  // null while it is being made
     const RideSectionState& rideSection;
-    plot::LinkedRange& sharedTime;  // the x range shared by time while sharedTimeAxisChecked
+    bool sharedTimeAxis;            // the x ranges of the recordings shown by time are linked
+    plot::LinkedRange& sharedTime;  // the x range they share
     const SaveFileChooser& chooseSaveFile;
 };
 

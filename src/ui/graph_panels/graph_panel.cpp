@@ -56,15 +56,12 @@ bool drawOptions(DataSet& dataSet, const SeriesSet& set, const ReportExporter& e
     return ImGui::Button("Закрыть график");
 }
 
-SeriesCache& processCache() {
-    static SeriesCache cache;
-    return cache;
-}
-
 }  // namespace
 
-void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
-                    const ReportExporter& exportReport, const SaveFileChooser& chooseSaveFile) {
+void drawGraphPanel(Workspace& workspace, std::size_t position, const ReportExporter& exportReport,
+                    const SaveFileChooser& chooseSaveFile) {
+    DataSetList& list = workspace.dataSets;
+    SeriesCache& cache = workspace.recordings;
     DataSet& dataSet = list[position];
     // Scoped by the recording's identity, not its position: what the GUI and the plots keep
     // under the panel's widgets (a tab chosen, a plot's view, hidden lines) stays with the
@@ -110,6 +107,7 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
                 .vibration = state.vibration,
                 .rides = rides,
                 .rideSection = state.rides,
+                .sharedTimeAxis = workspace.sharedTimeAxis,
                 .sharedTime = cache.sharedTimeRange(),
                 .chooseSaveFile = chooseSaveFile});
     drawSpectrumWindow(state.spectrum, &state);
@@ -122,22 +120,5 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
     }
     ImGui::PopID();
 }
-
-void drawGraphPanel(std::size_t position, const ReportExporter& exportReport,
-                    const SaveFileChooser& chooseSaveFile) {
-    drawGraphPanel(openDataSets(), position, processCache(), exportReport, chooseSaveFile);
-}
-
-RecordingId recordingAt(std::size_t position) { return processCache().recordingAt(position); }
-
-void drawCompareWindow(const SaveFileChooser& chooseSaveFile) {
-    drawCompareWindow(processCache().comparison(), chooseSaveFile);
-}
-
-void useRideRequirements(RequirementsChoice requirements) {
-    processCache().useRequirements(std::move(requirements));
-}
-
-void waitForRideTables() { processCache().waitForRides(); }
 
 }  // namespace trelvo

@@ -72,7 +72,7 @@ public:
     // Waits until every ride table started is made.
     void waitForRides() { rideJobs_.wait(); }
 
-    // The x range that the recordings shown by time share while sharedTimeAxisChecked.
+    // The x range that the recordings shown by time share while the time axis is shared.
     plot::LinkedRange& sharedTimeRange() { return sharedTimeRange_; }
 
     // The rides ticked for comparison in the ride tables, and their window.

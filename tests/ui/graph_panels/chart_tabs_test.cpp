@@ -61,7 +61,7 @@ TEST_F(Charts, TheFourPlotsShareTheirXRangeAndAnAxisSwitchRefitsThemAll) {
 TEST_F(Charts, TheSharedTimeAxisLinksRecordingsShownByTime) {
     for (int i = 0; i < 3; ++i) list.push_back(makeRecording(400));
     list[2].byHeight = true;
-    sharedTimeAxisChecked = true;
+    workspace.sharedTimeAxis = true;
     frame();
     frame();
     gui->mouseMove(plotOf(1, 0).plotArea.GetCenter());
@@ -73,7 +73,7 @@ TEST_F(Charts, TheSharedTimeAxisLinksRecordingsShownByTime) {
     EXPECT_EQ(plotOf(0, 0).view.x(), zoomed);
     EXPECT_NE(plotOf(2, 0).view.x(), zoomed) << "shown by height";
 
-    sharedTimeAxisChecked = false;
+    workspace.sharedTimeAxis = false;
     gui->mouseMove(plotOf(0, 0).plotArea.GetCenter());
     gui->mouseWheel(-1.0f);
     frame();

@@ -47,7 +47,8 @@ struct GraphPanel : ::testing::Test {
     DataSetList list;
     // What finds the rides, on the cache's worker threads; a test may stand in for it.
     RideAnalyser analyser = findRidesAndJoints;
-    SeriesCache cache{[this](const analysis::RideInput& input) { return analyser(input); }};
+    Workspace workspace{list, [this](const analysis::RideInput& input) { return analyser(input); }};
+    SeriesCache& cache = workspace.recordings;
     std::vector<Export> exports;
     std::vector<std::size_t> drawn;  // positions drawn in the last frame
     SaveFileChooser chooser;         // stands in for the desktop's save dialog
@@ -76,7 +77,7 @@ struct GraphPanel : ::testing::Test {
             list[i].index = static_cast<int>(i);
             drawn.push_back(i);
             drawGraphPanel(
-                list, i, cache,
+                workspace, i,
                 [this](const SeriesSet& set, const std::string& name, bool h) {
                     exports.push_back({set, name, h});
                 },
