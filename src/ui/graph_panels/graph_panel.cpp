@@ -37,7 +37,8 @@ namespace {
 void followAxis(PanelState& state, bool byHeight) {
     ChartsState& charts = state.charts;
     if (charts.axisKnown && charts.byHeight != byHeight) {
-        refitCharts(charts);
+        refitCharts(state);
+        forgetRange(charts);
         clearMarkers(state.measure);
         state.spectrum.open = false;
     }
@@ -100,10 +101,8 @@ void drawGraphPanel(Workspace& workspace, std::size_t position, const ReportExpo
                 .set = set,
                 .build = cache.buildOf(position),
                 .vibrationLines = vibrationLines,
+                .plots = state,
                 .charts = state.charts,
-                .measure = state.measure,
-                .spectrum = state.spectrum,
-                .picture = state.picture,
                 .vibration = state.vibration,
                 .rides = rides,
                 .rideSection = state.rides,
