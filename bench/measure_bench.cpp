@@ -58,14 +58,15 @@ void measuringFrame(benchmark::State& state, bool moving) {
     test::useUiFont();
     DataSetList list;
     for (int i = 0; i < 10; ++i) list.push_back(test::makeRecording(50000));
-    SeriesCache cache;
+    Workspace workspace(list);
+    SeriesCache& cache = workspace.recordings;
     ShellPanels panels;
     panels.drawDeviceTab = [] {};
     panels.drawGraphPanel = [&](std::size_t position) {
-        drawGraphPanel(list, position, cache, [](const SeriesSet&, const std::string&, bool) {});
+        drawGraphPanel(workspace, position, [](const SeriesSet&, const std::string&, bool) {});
     };
     const auto size = [] { return ImVec2(1280, 720); };
-    const auto frame = [&] { gui.frame([&] { drawMainPanel(panels, list, size); }); };
+    const auto frame = [&] { gui.frame([&] { drawMainPanel(panels, workspace, size); }); };
     frame();  // the first frame builds every recording's series
     for (std::size_t i = 0; i < list.size(); ++i) {
         cache.panelFor(i).measure.markers[0] = 10000;

@@ -20,6 +20,11 @@
 namespace trelvo {
 namespace {
 
+// What the panel of the recording at `position` scopes its widgets by.
+int panelId(Workspace& workspace, int position) {
+    return static_cast<int>(workspace.recordings.recordingAt(static_cast<std::size_t>(position)));
+}
+
 void BM_ShellFrame(benchmark::State& state) {
     test::GuiHarness gui(ImVec2(1280, 720));
     test::useUiFont();
@@ -28,22 +33,23 @@ void BM_ShellFrame(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i) {
         list.push_back(test::makeRecording(static_cast<std::size_t>(state.range(1))));
     }
-    const ShellPanels panels = applicationPanels();
+    Workspace workspace(list);
+    const ShellPanels panels = applicationPanels(workspace);
     const auto size = [] { return ImVec2(1280, 720); };
-    const auto frame = [&] { gui.frame([&] { drawMainPanel(panels, list, size); }); };
+    const auto frame = [&] { gui.frame([&] { drawMainPanel(panels, workspace, size); }); };
     frame();  // the first frame builds every recording's series
     const int tab = static_cast<int>(state.range(2));
     if (tab != 0) {
         // As a click on the tab leaves it: chosen in the next frame's layout.
         for (int i = 0; i < state.range(0); ++i) {
             ImGuiTabBar* tabs = GImGui->TabBars.GetByKey(
-                test::itemId("Trelvo", {"main_tabs", "СОРК-1", i, "Tabs"}));
+                test::itemId("Trelvo", {"main_tabs", "СОРК-1", panelId(workspace, i), "Tabs"}));
             if (tabs == nullptr) {
                 state.SkipWithError("no tab bar");
                 return;
             }
-            tabs->NextSelectedTabId =
-                test::itemId("Trelvo", {"main_tabs", "СОРК-1", i, "Tabs", "Вибрация"});
+            tabs->NextSelectedTabId = test::itemId(
+                "Trelvo", {"main_tabs", "СОРК-1", panelId(workspace, i), "Tabs", "Вибрация"});
         }
         frame();
         std::u32string shown;
@@ -91,18 +97,20 @@ void BM_ShellFrameWithRideTables(benchmark::State& state) {
         }
         list.push_back(loadRecording(path));
     }
-    const ShellPanels panels = applicationPanels();
+    Workspace workspace(list);
+    const ShellPanels panels = applicationPanels(workspace);
     const auto size = [display] { return display; };
-    const auto frame = [&] { gui.frame([&] { drawMainPanel(panels, list, size); }); };
+    const auto frame = [&] { gui.frame([&] { drawMainPanel(panels, workspace, size); }); };
     frame();  // builds the series and starts the ride tables
     // Every section open, as a click on its header leaves it, the ones out of view included.
     ImGuiWindow* main = ImGui::FindWindowByName("Trelvo");
     for (int i = 0; i < state.range(0); ++i) {
         main->StateStorage.SetInt(
-            test::itemId("Trelvo", {"main_tabs", "СОРК-1", i, "Качество поездок"}),
+            test::itemId("Trelvo",
+                         {"main_tabs", "СОРК-1", panelId(workspace, i), "Качество поездок"}),
             static_cast<int>(state.range(2)));
     }
-    waitForRideTables();
+    workspace.recordings.waitForRides();
     frame();
     frame();
     std::u32string shown;

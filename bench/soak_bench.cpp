@@ -17,6 +17,7 @@
 #include "support/drawn_text.h"
 #include "support/gui_harness.h"
 #include "ui/device_tab/device_tab.h"
+#include "ui/graph_panels/graph_panel.h"
 
 namespace trelvo {
 namespace {
@@ -45,11 +46,10 @@ void BM_OpenCloseSoak(benchmark::State& state) {
     DataSetList& list = openDataSets();
     list.clear();
     DeviceTabState tab;
-    const ShellPanels panels = applicationPanels();
+    Workspace workspace(list);
+    const ShellPanels panels = applicationPanels(workspace);
     const auto size = [] { return ImVec2(1280, 720); };
-    const auto frame = [&] { gui.frame([&] { drawMainPanel(panels, list, size); }); };
-    const ImGuiID closeButton =
-        test::itemId("Trelvo", {"main_tabs", "СОРК-1", 0, "Закрыть график"});
+    const auto frame = [&] { gui.frame([&] { drawMainPanel(panels, workspace, size); }); };
     frame();
 
     long rounds = 0;
@@ -58,7 +58,10 @@ void BM_OpenCloseSoak(benchmark::State& state) {
     for (auto _ : state) {
         openRecording(tab, list, file.string());
         frame();
-        gui.activate(closeButton);
+        // Each recording opened has an identity of its own, which scopes its panel's widgets.
+        gui.activate(test::itemId(
+            "Trelvo", {"main_tabs", "СОРК-1", static_cast<int>(workspace.recordings.recordingAt(0)),
+                       "Закрыть график"}));
         frame();
         closedEveryTime = closedEveryTime && list.empty() && tab.fileLoaded;
         if (++rounds == 10) after10 = residentMegabytes();

@@ -4,10 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/shell.h"
 #include "platform/display_text.h"
-#include "ui/graph_panels/chart_tabs.h"
-#include "ui/graph_panels/graph_panel.h"
 
 namespace trelvo {
 
@@ -31,11 +28,11 @@ WindowSize initialWindowSize(WindowSize remembered, float contentScale, WindowSi
     return {limited(size.width, workArea.width), limited(size.height, workArea.height)};
 }
 
-void applySettings(const Settings& settings, DeviceTabState& deviceTab) {
-    sharedTimeAxisChecked = settings.sharedTimeAxis;
+void applySettings(const Settings& settings, DeviceTabState& deviceTab, Workspace& workspace) {
     deviceTab.dialogFolder = settings.lastFolder;
-    requirementsFileChosen = settings.requirementsFile;
-    useRideRequirements(loadChosenRequirements(settings.requirementsFile));
+    workspace.sharedTimeAxis = settings.sharedTimeAxis;
+    workspace.requirementsFile = settings.requirementsFile;
+    workspace.recordings.useRequirements(loadChosenRequirements(settings.requirementsFile));
 }
 
 void rememberRequirementsFile(const std::filesystem::path& path,
@@ -52,10 +49,11 @@ void rememberRequirementsFile(const std::filesystem::path& path,
     }
 }
 
-Settings settingsToRemember(Settings settings, const DeviceTabState& deviceTab, WindowSize window) {
+Settings settingsToRemember(Settings settings, const DeviceTabState& deviceTab,
+                            const Workspace& workspace, WindowSize window) {
     settings.lastFolder = deviceTab.dialogFolder;
-    settings.sharedTimeAxis = sharedTimeAxisChecked;
-    settings.requirementsFile = requirementsFileChosen;
+    settings.sharedTimeAxis = workspace.sharedTimeAxis;
+    settings.requirementsFile = workspace.requirementsFile;
     if (window.width > 0 && window.height > 0) {
         settings.windowWidth = window.width;
         settings.windowHeight = window.height;

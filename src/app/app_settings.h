@@ -7,6 +7,7 @@
 
 #include "settings/settings.h"
 #include "ui/device_tab/device_tab.h"
+#include "ui/graph_panels/workspace.h"
 
 namespace trelvo {
 
@@ -22,10 +23,10 @@ struct WindowSize {
 // monitor's `workArea` on each side (where that is known).
 WindowSize initialWindowSize(WindowSize remembered, float contentScale, WindowSize workArea);
 
-// Puts the remembered choices into effect: the check mark of «Общая ось времени», where
-// the folder dialog opens, and the requirements file that the process-wide panels' ride
-// tables judge by (read here, once).
-void applySettings(const Settings& settings, DeviceTabState& deviceTab);
+// Puts the remembered choices into effect: where the folder dialog opens, and in `workspace`
+// the check mark of «Общая ось времени» and the requirements file that the ride tables judge
+// by (read here, once).
+void applySettings(const Settings& settings, DeviceTabState& deviceTab, Workspace& workspace);
 
 // Writes `requirementsFile` into the settings file at `path` at once, the other choices as the
 // file has them; a failure is one line on `warnings`.
@@ -33,7 +34,9 @@ void rememberRequirementsFile(const std::filesystem::path& path,
                               const std::string& requirementsFile, std::ostream& warnings);
 
 // `settings` with the choices as they stand at the end of a run: the last folder chosen, the
-// check mark, the requirements file, and the window's size (when `window` is known).
-Settings settingsToRemember(Settings settings, const DeviceTabState& deviceTab, WindowSize window);
+// check mark and the requirements file of `workspace`, and the window's size (when `window` is
+// known).
+Settings settingsToRemember(Settings settings, const DeviceTabState& deviceTab,
+                            const Workspace& workspace, WindowSize window);
 
 }  // namespace trelvo

@@ -157,13 +157,16 @@ int runApp(const std::vector<std::string>& paths) {
     if (window == nullptr) {
         return 1;
     }
-    applySettings(settings, applicationDeviceTab());
+    // What the application has open; it outlives the frames, and its ride tables are left or
+    // waited for before the window goes.
+    Workspace workspace(openDataSets());
+    applySettings(settings, applicationDeviceTab(), workspace);
     float contentScale = windowContentScale(window);
     glfwSetWindowContentScaleCallback(window, noteContentScale);
     glfwSetDropCallback(window, openDroppedPaths);
     openPaths(paths, applicationDeviceTab(), openDataSets());
 
-    const ShellPanels panels = applicationPanels();
+    const ShellPanels panels = applicationPanels(workspace);
     const auto framebufferSize = [window] {
         int width = 0;
         int height = 0;
@@ -186,16 +189,17 @@ int runApp(const std::vector<std::string>& paths) {
             continue;
         }
         beginFrame();
-        drawMainPanel(panels, openDataSets(), framebufferSize);
+        drawMainPanel(panels, workspace, framebufferSize);
 
         presentFrame(window);
     }
 
     if (!settingsPath.empty()) {
         std::string error;
-        if (!saveSettings(settingsPath,
-                          settingsToRemember(settings, applicationDeviceTab(), windowSize(window)),
-                          error)) {
+        if (!saveSettings(
+                settingsPath,
+                settingsToRemember(settings, applicationDeviceTab(), workspace, windowSize(window)),
+                error)) {
             std::cerr << "trelvo: the settings cannot be saved to "
                       << platform::displayText(settingsPath.string()) << ": " << error << std::endl;
         }

@@ -22,7 +22,6 @@ namespace trelvo {
 
 bool chooseFilesChecked = false;
 bool connectChecked = false;
-std::string requirementsFileChosen;
 
 const ImWchar fontGlyphRanges[] = {
     0x0020, 0x00FF,  // Basic Latin, Latin-1 Supplement
@@ -38,59 +37,64 @@ namespace {
 
 // The two items after the device menu's own: choosing a requirements file through the open
 // dialog (the chosen file's name beside it), and judging by none.
-void drawRequirementsItems(const ShellPanels& panels) {
+void drawRequirementsItems(const ShellPanels& panels, Workspace& workspace) {
+    const std::string& chosen = workspace.requirementsFile;
     const std::string shown =
-        platform::displayText(std::filesystem::path(requirementsFileChosen).filename().string());
+        platform::displayText(std::filesystem::path(chosen).filename().string());
     if (ImGui::MenuItem("Требования к поездкам…", shown.empty() ? nullptr : shown.c_str(), false,
                         static_cast<bool>(panels.askForRequirementsFile))) {
-        const std::string path = panels.askForRequirementsFile(requirementsFileChosen);
+        const std::string path = panels.askForRequirementsFile(chosen);
         if (!path.empty()) {
-            chooseRequirementsFile(panels, path);  // read again even when it is the same
+            // read again even when it is the same
+            chooseRequirementsFile(panels, workspace, path);
         }
     }
-    if (ImGui::MenuItem("Без требований", nullptr, requirementsFileChosen.empty()) &&
-        !requirementsFileChosen.empty()) {
-        chooseRequirementsFile(panels, "");
+    if (ImGui::MenuItem("Без требований", nullptr, chosen.empty()) && !chosen.empty()) {
+        chooseRequirementsFile(panels, workspace, "");
     }
 }
 
 }  // namespace
 
-void chooseRequirementsFile(const ShellPanels& panels, const std::string& path) {
-    requirementsFileChosen = path;
+void chooseRequirementsFile(const ShellPanels& panels, Workspace& workspace,
+                            const std::string& path) {
+    workspace.requirementsFile = path;
     if (panels.useRequirementsFile) {
         panels.useRequirementsFile(path);
     }
 }
 
-ShellPanels applicationPanels() {
+ShellPanels applicationPanels(Workspace& workspace) {
     const SaveFileChooser chooseSaveFile = [](const std::string& suggestedName) {
         return platform::chooseSaveFile("Сохранить график", suggestedName);
     };
     ShellPanels panels;
     panels.drawDeviceTab = [] { drawDeviceTab(); };
-    panels.drawGraphPanel = [chooseSaveFile](std::size_t position) {
+    panels.drawGraphPanel = [&workspace, chooseSaveFile](std::size_t position) {
         drawGraphPanel(
-            position,
+            workspace, position,
             [](const SeriesSet& set, const std::string& fileName, bool byHeight) {
                 exportReport(set, fileName, byHeight);
             },
             chooseSaveFile);
     };
-    panels.drawCompareWindow = [chooseSaveFile] { drawCompareWindow(chooseSaveFile); };
+    panels.drawCompareWindow = [&workspace, chooseSaveFile] {
+        drawCompareWindow(workspace.recordings.comparison(), chooseSaveFile);
+    };
     panels.askForRequirementsFile = [](const std::string& current) {
         return platform::chooseOpenFile("Требования к поездкам", "Требования (*.toml)", "*.toml",
                                         current);
     };
-    panels.useRequirementsFile = [](const std::string& path) {
-        useRideRequirements(loadChosenRequirements(path));
+    panels.useRequirementsFile = [&workspace](const std::string& path) {
+        workspace.recordings.useRequirements(loadChosenRequirements(path));
         rememberRequirementsFile(settingsFilePath(), path, std::cerr);
     };
     return panels;
 }
 
-void drawMainPanel(const ShellPanels& panels, DataSetList& dataSets,
+void drawMainPanel(const ShellPanels& panels, Workspace& workspace,
                    const std::function<ImVec2()>& framebufferSize) {
+    DataSetList& dataSets = workspace.dataSets;
     // The panel fills the window and stays behind the windows over it (a spectrum, the
     // comparison) when it is clicked, so that they are never lost behind it.
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
@@ -103,9 +107,9 @@ void drawMainPanel(const ShellPanels& panels, DataSetList& dataSets,
             if (ImGui::BeginMenu("СОРК-1")) {
                 ImGui::MenuItem("Выбрать файлы", nullptr, &chooseFilesChecked);
                 ImGui::MenuItem("Подключится", nullptr, &connectChecked);
-                ImGui::MenuItem("Общая ось времени", nullptr, &sharedTimeAxisChecked);
+                ImGui::MenuItem("Общая ось времени", nullptr, &workspace.sharedTimeAxis);
                 ImGui::Separator();
-                drawRequirementsItems(panels);
+                drawRequirementsItems(panels, workspace);
                 ImGui::EndMenu();
             }
             ImGui::EndMenuBar();

@@ -10,6 +10,7 @@
 
 #include "datasets/dataset.h"
 #include "ui/device_tab/device_tab.h"
+#include "ui/graph_panels/workspace.h"
 
 namespace trelvo {
 
@@ -21,10 +22,6 @@ extern bool connectChecked;
 // The glyphs loaded from the font: Basic Latin, Latin-1, the Cyrillic capitals and small
 // letters U+0400..U+044F and the ellipsis; zero-terminated pairs of inclusive ranges.
 extern const ImWchar fontGlyphRanges[];
-
-// The requirements file that the ride tables judge by, as the menu or the settings chose it;
-// "" for none. Process-wide, changed through chooseRequirementsFile.
-extern std::string requirementsFileChosen;
 
 // What the main panel draws inside the device tab, the windows drawn after it, and what the
 // device menu's requirement items call.
@@ -39,18 +36,21 @@ struct ShellPanels {
     std::function<void(const std::string& path)> useRequirementsFile;
 };
 
-// Makes `path` ("" for none) the requirements file chosen, and hands it to `panels`.
-void chooseRequirementsFile(const ShellPanels& panels, const std::string& path);
+// Makes `path` ("" for none) the requirements file chosen in `workspace`, and hands it to
+// `panels`.
+void chooseRequirementsFile(const ShellPanels& panels, Workspace& workspace,
+                            const std::string& path);
 
-// The device tab and the graph panels of the running application, with the desktop's
-// folder and open dialogs and the real report export. A requirements file chosen in the
-// menu is loaded once, judges the rides of every panel and is remembered in the settings
+// The device tab and the graph panels of `workspace` in the running application, with the
+// desktop's folder and open dialogs and the real report export. A requirements file chosen in
+// the menu is loaded once, judges the rides of every panel and is remembered in the settings
 // at once, so that the report generator finds it.
-ShellPanels applicationPanels();
+ShellPanels applicationPanels(Workspace& workspace);
 
 // One frame's main panel: the full-window "Trelvo" panel with the menu bar and the main tab
-// bar. `framebufferSize` is asked for once per frame, after the panel has been placed.
-void drawMainPanel(const ShellPanels& panels, DataSetList& dataSets,
+// bar, in which the panels of the recordings of `workspace` are drawn. `framebufferSize` is
+// asked for once per frame, after the panel has been placed.
+void drawMainPanel(const ShellPanels& panels, Workspace& workspace,
                    const std::function<ImVec2()>& framebufferSize);
 
 // Writes the pictures of plots asked for in this frame (plot::CaptureNextPlot) from the

@@ -39,21 +39,23 @@ TEST(AppSettings, TheChoicesOfARunAreWhatTheNextRunStartsWith) {
     remembered.windowWidth = 1000;
     remembered.windowHeight = 600;
     DeviceTabState deviceTab;
-    applySettings(remembered, deviceTab);
-    EXPECT_TRUE(sharedTimeAxisChecked);
+    DataSetList dataSets;
+    Workspace workspace(dataSets);
+    applySettings(remembered, deviceTab, workspace);
+    EXPECT_TRUE(workspace.sharedTimeAxis);
     EXPECT_EQ(deviceTab.dialogFolder, "/home/u/rec");
 
     // The user unticks the shared axis, chooses another folder and resizes the window.
-    sharedTimeAxisChecked = false;
+    workspace.sharedTimeAxis = false;
     useFolder(deviceTab, "/home/u/other");
-    Settings next = settingsToRemember(remembered, deviceTab, {1100, 650});
+    Settings next = settingsToRemember(remembered, deviceTab, workspace, {1100, 650});
     EXPECT_EQ(next.lastFolder, "/home/u/other");
     EXPECT_FALSE(next.sharedTimeAxis);
     EXPECT_EQ(next.windowWidth, 1100);
     EXPECT_EQ(next.windowHeight, 650);
 
     // A minimised window has no size to remember: the last one stays.
-    next = settingsToRemember(next, deviceTab, {});
+    next = settingsToRemember(next, deviceTab, workspace, {});
     EXPECT_EQ(next.windowWidth, 1100);
     EXPECT_EQ(next.windowHeight, 650);
 }

@@ -86,9 +86,10 @@ TEST(OpenPathsAtStart, TwoHundredRecordingsMakeTheirRideTablesOnAtMostOneThreadP
 
     // The frames of the running application; the first starts every panel's ride table.
     test::GuiHarness gui(ImVec2(1280, 720));
-    const ShellPanels panels = applicationPanels();
+    Workspace workspace(openDataSets());
+    const ShellPanels panels = applicationPanels(workspace);
     const auto frame = [&] {
-        gui.frame([&] { drawMainPanel(panels, openDataSets(), [] { return ImVec2(1280, 720); }); });
+        gui.frame([&] { drawMainPanel(panels, workspace, [] { return ImVec2(1280, 720); }); });
     };
     test::settleThreads();
     const std::size_t before = test::threadsOfThisProcess();
@@ -97,7 +98,7 @@ TEST(OpenPathsAtStart, TwoHundredRecordingsMakeTheirRideTablesOnAtMostOneThreadP
         frame();
         most = std::max(most, test::threadsOfThisProcess());
     }
-    waitForRideTables();
+    workspace.recordings.waitForRides();
     most = std::max(most, test::threadsOfThisProcess());
     EXPECT_LE(most, before + WorkerPool::coreCount());
     EXPECT_GT(most, before) << "the tables were made on workers";

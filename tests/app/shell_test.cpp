@@ -23,6 +23,7 @@ using test::itemId;
 struct ShellFixture : ::testing::Test {
     GuiHarness gui{ImVec2(1280, 720)};
     DataSetList dataSets;
+    Workspace workspace{dataSets};
     int deviceTabCalls = 0;
     std::vector<std::size_t> panelCalls;
     std::vector<int> indexSeen;
@@ -39,14 +40,14 @@ struct ShellFixture : ::testing::Test {
     ImVec2 framebuffer{1024, 600};
 
     void frame() {
-        gui.frame([this] { drawMainPanel(panels, dataSets, [this] { return framebuffer; }); });
+        gui.frame([this] { drawMainPanel(panels, workspace, [this] { return framebuffer; }); });
     }
 };
 
 TEST_F(ShellFixture, ChoosingAMenuItemTogglesItsCheckMarkAndNothingElse) {
     chooseFilesChecked = false;
     connectChecked = false;
-    ASSERT_FALSE(sharedTimeAxisChecked) << "off at start";
+    ASSERT_FALSE(workspace.sharedTimeAxis) << "off at start";
     frame();
     gui.activate(itemId("Trelvo", {"##menubar", "СОРК-1"}));
     frame();  // the menu opens
@@ -63,17 +64,16 @@ TEST_F(ShellFixture, ChoosingAMenuItemTogglesItsCheckMarkAndNothingElse) {
     frame();
     EXPECT_FALSE(chooseFilesChecked);
     EXPECT_FALSE(connectChecked);
-    EXPECT_FALSE(sharedTimeAxisChecked);
+    EXPECT_FALSE(workspace.sharedTimeAxis);
 
     gui.activate(itemId("Trelvo", {"##menubar", "СОРК-1"}));
     frame();
     frame();
     gui.activate(itemId("##Menu_00", {"Общая ось времени"}));
     frame();
-    EXPECT_TRUE(sharedTimeAxisChecked);
+    EXPECT_TRUE(workspace.sharedTimeAxis);
     EXPECT_FALSE(chooseFilesChecked);
     EXPECT_FALSE(connectChecked);
-    sharedTimeAxisChecked = false;
 }
 
 TEST_F(ShellFixture, FillsTheFramebufferFromTheTopLeftCorner) {
@@ -114,7 +114,7 @@ TEST_F(ShellFixture, AWindowOverThePanelStaysInFrontWhenThePanelIsClicked) {
     };
     ASSERT_NE(frontmost(), nullptr);
     EXPECT_STREQ(frontmost()->Name, "Over");
-    const auto draw = [this] { drawMainPanel(panels, dataSets, [this] { return framebuffer; }); };
+    const auto draw = [this] { drawMainPanel(panels, workspace, [this] { return framebuffer; }); };
     gui.click(ImVec2(100, 400), draw);
     frame();
     EXPECT_STREQ(GImGui->NavWindow->Name, "Trelvo") << "the panel has the focus";

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The tab bar of a recording's charts.
+// The tab bar of a recording's charts, and the measured plot that it and the comparison of
+// rides draw their tabs with.
 //
 //   ranges      fitting the plots and showing a range in all of them
-//   plot menu   markers, fitting, the spectrum and saving a picture, on a right click
+//   plot menu   markers, fitting, the spectrum and saving a picture, on a right click; the
+//               measured plot, with its lines, markers, menu and figures
 //   charts      one plot per tab, linked along x, and what is drawn in and under it; the
 //               tab bar, which brings a tab to the front when asked
 
@@ -20,7 +22,12 @@
 
 namespace trelvo {
 
-bool sharedTimeAxisChecked = false;
+namespace {
+
+// The identity of the tab bar of charts within a panel.
+constexpr const char* kTabBar = "Tabs";
+
+}  // namespace
 
 const PlotTabSpec& chartOf(std::size_t tab) {
     return tab == kVibrationTab ? vibrationTab() : plotTabs()[tab];
@@ -28,10 +35,9 @@ const PlotTabSpec& chartOf(std::size_t tab) {
 
 // ---- ranges ---------------------------------------------------------------------------------
 
-void refitCharts(ChartsState& charts) {
+void refitCharts(MeasuredCharts& charts) {
     charts.xRange = {};
     std::fill(std::begin(charts.fitPending), std::end(charts.fitPending), true);
-    forgetRange(charts);
 }
 
 void showRange(ChartsState& charts, const plot::Range& range) {
@@ -49,6 +55,29 @@ void selectTab(ChartsState& charts, std::size_t tab) {
 
 // ---- plot menu ------------------------------------------------------------------------------
 
+namespace {
+
+// What a plot's menu works on: the markers, fitting the plot, the spectrum of its lines and a
+// picture of it.
+struct PlotMenu {
+    MeasureState& measure;
+    SpectrumState& spectrum;
+    PictureState& picture;
+    double& menuX;     // where the menu was asked for, along x
+    bool& fitPending;  // set by «Показать всё»: the plot fits its lines when next shown
+    bool byHeight;     // the x axis is height: no spectrum
+    const std::string& source;  // what the plot shows: a recording's file name, or the like
+    const char* plotTitle;
+    const char* yFormat;
+    int tab;
+    std::span<const ShownLine> lines;
+    const std::vector<int>& visible;  // the visible lines, by their index in `lines`
+    const SaveFileChooser& chooseSaveFile;
+};
+
+// After the plot has ended: opens its menu on a right click and draws it while open:
+// «Маркер A», «Маркер B», «Убрать маркеры», «Показать всё», «Спектр между маркерами» and
+// «Сохранить как PNG…».
 void drawPlotMenu(const PlotMenu& m) {
     double x = 0;
     if (plot::IsPlotMenuRequested(&x)) {
@@ -68,6 +97,62 @@ void drawPlotMenu(const PlotMenu& m) {
     ImGui::EndPopup();
 }
 
+}  // namespace
+
+bool drawMeasuredPlot(const MeasuredPlot& p) {
+    MeasuredCharts& charts = p.charts;
+    const auto tab = static_cast<std::size_t>(p.tab);
+    plot::SetNextAxisLink(plot::Axis::X1, &p.xRange);
+    if (std::exchange(charts.fitPending[tab], false)) {
+        plot::SetNextAxesToFit();
+    }
+    capturePictureIfAsked(charts.picture, p.tab);
+    if (!plot::BeginPlot(p.title, ImVec2(-1, 0))) {
+        return false;
+    }
+    plot::SetupAxisFormat(plot::Axis::X1, p.xFormat);
+    plot::SetupAxisFormat(plot::Axis::Y1, p.yFormat);
+    plot::SetAxes(plot::Axis::X1, plot::Axis::Y1);
+    setupMarkers(charts.measure);
+    if (p.setupBehind) {
+        p.setupBehind();
+    }
+    std::vector<int> visible;
+    for (std::size_t i = 0; i < p.lines.size(); ++i) {
+        const ShownLine& line = p.lines[i];
+        const LineSource& source = p.sources[i];
+        if (!plot::IsLineHidden(source.legend)) {
+            visible.push_back(static_cast<int>(i));
+        }
+        plot::SetNextLineDataId(source.dataId);
+        plot::SetNextLineUnit(line.unit);
+        if (source.series != nullptr) {
+            drawSeries(*source.series, source.legend, line.colour);
+        } else {
+            plot::SetNextLineStyle(line.colour, 2.0f);
+            plot::PlotLine(source.legend, line.points.positions, line.points.values,
+                           line.points.count);
+        }
+    }
+    plot::EndPlot();
+    drawPlotMenu({.measure = charts.measure,
+                  .spectrum = charts.spectrum,
+                  .picture = charts.picture,
+                  .menuX = charts.menuX,
+                  .fitPending = charts.fitPending[tab],
+                  .byHeight = p.byHeight,
+                  .source = p.source,
+                  .plotTitle = p.title,
+                  .yFormat = p.yFormat,
+                  .tab = p.tab,
+                  .lines = p.lines,
+                  .visible = visible,
+                  .chooseSaveFile = p.chooseSaveFile});
+    drawPictureOutcome(charts.picture);
+    drawFigures(charts.measure, p.lines, visible, p.build, p.tab, p.xUnit);
+    return true;
+}
+
 namespace {
 
 // ---- charts ---------------------------------------------------------------------------------
@@ -80,8 +165,7 @@ ChartLines linesOf(const ChartsFrame& f, std::size_t t) {
     return {plotTabs()[t], f.set, f.build};
 }
 
-// The plot of chart `t`, its lines linked along x to `link`, then its menu, how saving a
-// picture went and the figures between the markers.
+// The plot of chart `t`, its lines linked along x to `link`, and what is drawn under it.
 void drawChart(const ChartsFrame& f, std::size_t t, plot::LinkedRange& link, bool shared) {
     ChartsState& charts = f.charts;
     if (t == kVibrationTab) {
@@ -89,75 +173,69 @@ void drawChart(const ChartsFrame& f, std::size_t t, plot::LinkedRange& link, boo
     }
     const ChartLines source = linesOf(f, t);
     const PlotTabSpec& chart = source.chart;
-    const int index = static_cast<int>(t);
     const bool byHeight = f.dataSet.byHeight;
-    plot::SetNextAxisLink(plot::Axis::X1, &link);
-    if (std::exchange(charts.fitPending[t], false)) {
-        plot::SetNextAxesToFit();
-    }
     const bool showRange = charts.rangePending[t];
     if (showRange) {
         plot::SetNextAxisLimits(plot::Axis::X1, charts.range.min, charts.range.max);
     }
-    capturePictureIfAsked(f.picture, index);
     const std::vector<ShownLine> lines = shownLines(source.series, chart);
-    std::vector<int> visible;
-    if (!plot::BeginPlot(chart.plotTitle, ImVec2(-1, 0))) {
-        return;
+    std::vector<LineSource> sources;
+    sources.reserve(chart.lines.size());
+    for (const PlotLineSpec& line : chart.lines) {
+        sources.push_back({line.label, source.dataId(line), &source.seriesOf(line)});
     }
-    if (showRange) {
+    const std::function<void()> bands = [&f, byHeight] {
+        if (f.rides != nullptr && !byHeight) {
+            setupRideBands(*f.rides, f.rideSection);
+        }
+    };
+    const bool begun = drawMeasuredPlot({.title = chart.plotTitle,
+                                         .xFormat = byHeight ? kHeightAxisFormat : "%g мс",
+                                         .yFormat = chart.yFormat,
+                                         .xUnit = byHeight ? "м" : "мс",
+                                         .source = f.dataSet.fileName,
+                                         .tab = static_cast<int>(t),
+                                         .byHeight = byHeight,
+                                         .lines = lines,
+                                         .sources = sources,
+                                         .build = source.build,
+                                         .charts = f.plots,
+                                         .xRange = link,
+                                         .setupBehind = bands,
+                                         .chooseSaveFile = f.chooseSaveFile});
+    if (begun && showRange) {
         // The linked range carries the range to the other tabs, but for those that fit
         // themselves to their lines when next shown.
         for (std::size_t o = 0; o < kChartTabs; ++o) {
-            charts.rangePending[o] = charts.rangePending[o] && charts.fitPending[o];
+            charts.rangePending[o] = charts.rangePending[o] && f.plots.fitPending[o];
         }
         charts.rangePending[t] = false;
     }
-    plot::SetupAxisFormat(plot::Axis::X1, byHeight ? "%g метры" : "%g мс");
-    plot::SetupAxisFormat(plot::Axis::Y1, chart.yFormat);
-    plot::SetAxes(plot::Axis::X1, plot::Axis::Y1);
-    setupMarkers(f.measure);
-    if (f.rides != nullptr && !byHeight) {
-        setupRideBands(*f.rides, f.rideSection);
+    if (begun && shared) {
+        f.plots.xRange = f.sharedTime;
     }
-    for (std::size_t i = 0; i < chart.lines.size(); ++i) {
-        const PlotLineSpec& line = chart.lines[i];
-        if (!plot::IsLineHidden(line.label)) {
-            visible.push_back(static_cast<int>(i));
-        }
-        plot::SetNextLineDataId(source.dataId(line));
-        plot::SetNextLineUnit(line.unit);
-        drawSeries(source.seriesOf(line), line.label, toImVec4(line.colour));
-    }
-    plot::EndPlot();
-    if (shared) {
-        charts.xRange = f.sharedTime;
-    }
-    drawPlotMenu({.measure = f.measure,
-                  .spectrum = f.spectrum,
-                  .picture = f.picture,
-                  .menuX = charts.menuX,
-                  .fitPending = charts.fitPending[t],
-                  .byHeight = byHeight,
-                  .source = f.dataSet.fileName,
-                  .plotTitle = chart.plotTitle,
-                  .yFormat = chart.yFormat,
-                  .tab = index,
-                  .lines = lines,
-                  .visible = visible,
-                  .chooseSaveFile = f.chooseSaveFile});
-    drawPictureOutcome(f.picture);
-    drawFigures(f.measure, lines, visible, source.build, index, byHeight ? "м" : "мс");
 }
 
 }  // namespace
 
+void forgetCharts() {
+    // The tab bar scopes its tabs by its identity, and each tab its plot by the tab's label.
+    ImGui::PushID(kTabBar);
+    for (std::size_t t = 0; t < kChartTabs; ++t) {
+        ImGui::PushID(chartOf(t).tabLabel);
+        plot::ForgetPlot(ImGui::GetID(chartOf(t).plotTitle));
+        ImGui::PopID();
+    }
+    ImGui::PopID();
+}
+
 void drawCharts(const ChartsFrame& f) {
-    if (!ImGui::BeginTabBar("Tabs")) {
+    if (!ImGui::BeginTabBar(kTabBar)) {
         return;
     }
-    const bool shared = sharedTimeAxisChecked && !f.dataSet.byHeight && !f.charts.byHeight;
-    plot::LinkedRange& link = shared ? f.sharedTime : f.charts.xRange;
+    const bool shared = f.sharedTimeAxis && !f.dataSet.byHeight && !f.charts.byHeight;
+    plot::LinkedRange& link = shared ? f.sharedTime : f.plots.xRange;
+    static_assert(kChartTabs <= MeasuredCharts::kTabs);
     IM_ASSERT(plotTabs().size() + 1 == kChartTabs);
     for (std::size_t t = 0; t < kChartTabs; ++t) {
         // Asked for once: the tab bar brings the tab to the front from its next layout on.

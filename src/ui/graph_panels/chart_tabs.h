@@ -21,9 +21,8 @@
 
 namespace trelvo {
 
-// Whether the x ranges of every open recording shown by time are linked: the check mark of
-// the menu item «Общая ось времени». Process-wide, false at start.
-extern bool sharedTimeAxisChecked;
+// The x axis's format while it is height, in every measured plot.
+inline constexpr const char* kHeightAxisFormat = "%g метры";
 
 // The number of tabs in a panel's tab bar of charts: the four of plotTabs(), then «Вибрация».
 inline constexpr std::size_t kChartTabs = 5;
@@ -32,21 +31,33 @@ inline constexpr std::size_t kVibrationTab = 4;
 // The chart of tab `tab`: plotTabs() in their order, then vibrationTab().
 const PlotTabSpec& chartOf(std::size_t tab);
 
-// What the tab bar of charts keeps: the x range the plots share, and what each plot is still
-// to do when it is next shown.
+// What a tab bar of measured plots keeps between frames, in a recording's panel and in the
+// comparison of rides alike: the x range its plots share, the plots still to fit, where a
+// plot's menu was asked for, markers A and B with the figures between them, the spectrum
+// window and a picture being saved.
+struct MeasuredCharts {
+    static constexpr std::size_t kTabs = 5;  // the most tabs of one tab bar
+
+    plot::LinkedRange xRange;
+    bool fitPending[kTabs] = {};  // tabs that fit their plot when next shown
+    double menuX = 0;
+    MeasureState measure;
+    SpectrumState spectrum;
+    PictureState picture;
+};
+
+// Every plot fits its lines afresh when next shown.
+void refitCharts(MeasuredCharts& charts);
+
+// What a panel's tab bar of charts keeps besides: the axis it was made for, a range that the
+// plots are still to show, and a tab to bring to the front.
 struct ChartsState {
     bool axisKnown = false;
     bool byHeight = false;               // the axis the panel's state was made for
-    plot::LinkedRange xRange;            // the plots' x range
-    bool fitPending[kChartTabs] = {};    // tabs that fit their plot when next shown
     bool rangePending[kChartTabs] = {};  // tabs that are still to show `range`
     plot::Range range;                   // along x, asked for by showRange
-    double menuX = 0;                    // where the plot's menu was asked for
     int selectPending = -1;              // a tab to bring to the front, or -1
 };
-
-// Every plot fits its lines afresh when next shown, and shows no range asked for before.
-void refitCharts(ChartsState& charts);
 
 // Every plot shows `range` along x when next shown.
 void showRange(ChartsState& charts, const plot::Range& range);
@@ -61,28 +72,38 @@ void selectTab(ChartsState& charts, std::size_t tab);
 // frame that shows the tab.
 using VibrationLines = std::function<ChartLines(bool isoFilter)>;
 
-// What a plot's menu works on: the markers, fitting the plot, the spectrum of its lines and a
-// picture of it.
-struct PlotMenu {
-    MeasureState& measure;
-    SpectrumState& spectrum;
-    PictureState& picture;
-    double& menuX;     // where the menu was asked for, along x
-    bool& fitPending;  // set by «Показать всё»: the plot fits its lines when next shown
-    bool byHeight;     // the x axis is height: no spectrum
-    const std::string& source;  // what the plot shows: a recording's file name, or the like
-    const char* plotTitle;
+// How a measured plot draws line i of its ShownLines: under the label its legend knows it by
+// (unique within the plot), with the id of its data (plot::SetNextLineDataId), from a panel's
+// series, drawn as the ring it is, or else from the line's points.
+struct LineSource {
+    const char* legend = nullptr;
+    std::uint64_t dataId = 0;
+    const PlotSeries* series = nullptr;
+};
+
+// One plot of measured lines, as a recording's panel and the comparison of rides show them:
+// the lines with their tracker in their units, the markers, the plot's menu, how saving a
+// picture went and the figures between the markers under the plot.
+struct MeasuredPlot {
+    const char* title;
+    const char* xFormat;
     const char* yFormat;
-    int tab;
+    const char* xUnit;          // of the figures' positions: "мс", "с" or "м"
+    const std::string& source;  // what the plot shows: a recording's file name, or the like
+    int tab;                    // the plot's tab, for its picture and figures
+    bool byHeight;              // the x axis is height: no spectrum
     std::span<const ShownLine> lines;
-    const std::vector<int>& visible;  // the visible lines, by their index in `lines`
+    std::span<const LineSource> sources;  // one per line
+    std::uint64_t build;                  // the same build, the same points in every line
+    MeasuredCharts& charts;               // of the plot's tab bar
+    plot::LinkedRange& xRange;  // the x range the plot shares: the tab bar's, or one wider
+    // What the plot shows behind its lines, set up before them; may be empty.
+    const std::function<void()>& setupBehind;
     const SaveFileChooser& chooseSaveFile;
 };
 
-// After the plot has ended: opens its menu on a right click and draws it while open:
-// «Маркер A», «Маркер B», «Убрать маркеры», «Показать всё», «Спектр между маркерами» and
-// «Сохранить как PNG…».
-void drawPlotMenu(const PlotMenu& menu);
+// Draws `plot`; returns whether it was begun (it is not while out of view).
+bool drawMeasuredPlot(const MeasuredPlot& plot);
 
 // What one frame of a panel's charts is drawn from, and the states of the features drawn in
 // and under the plots.
@@ -91,16 +112,19 @@ struct ChartsFrame {
     const SeriesSet& set;
     std::uint64_t build;  // SeriesCache::buildOf the set
     const VibrationLines& vibrationLines;
+    MeasuredCharts& plots;
     ChartsState& charts;
-    MeasureState& measure;
-    SpectrumState& spectrum;
-    PictureState& picture;
     VibrationState& vibration;
     const RideTable* rides;  // null while it is being made
     const RideSectionState& rideSection;
-    plot::LinkedRange& sharedTime;  // the x range shared by time while sharedTimeAxisChecked
+    bool sharedTimeAxis;            // the x ranges of the recordings shown by time are linked
+    plot::LinkedRange& sharedTime;  // the x range they share
     const SaveFileChooser& chooseSaveFile;
 };
+
+// Lets go of what the plots of the tab bar drawn in the current ID scope kept (their views,
+// hidden lines): for a panel that is closed.
+void forgetCharts();
 
 // The tab bar "Tabs" with one tab per chart of chartOf(): the plots linked along x, with the
 // markers, the rides' bands (by time), the plot menu on a right click, and the figures

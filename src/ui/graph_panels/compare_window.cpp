@@ -78,12 +78,6 @@ std::string figureName(const analysis::RideFigure& figure) {
     return name;
 }
 
-// Every plot fits its lines afresh when next shown.
-void refit(CompareWindowState& w) {
-    w.xRange = {};
-    std::fill(std::begin(w.fitPending), std::end(w.fitPending), true);
-}
-
 // The labels and the table's cells of the rides compared now, made once per set of rides.
 // The plots fit the new set, and a spectrum of rides that may be gone closes.
 void follow(Comparison& c) {
@@ -108,7 +102,7 @@ void follow(Comparison& c) {
             w.cells.push_back(analysis::differenceCellText(figure, rides[0].ride, rides[1].ride));
         }
     }
-    refit(w);
+    refitCharts(w);
     w.spectrum.open = false;
     w.spectrum.lines.clear();
 }
@@ -117,7 +111,7 @@ void follow(Comparison& c) {
 // the spectrum, in the other axis's unit, go.
 void setAxis(CompareWindowState& w, bool byHeight) {
     w.byHeight = byHeight;
-    refit(w);
+    refitCharts(w);
     clearMarkers(w.measure);
     w.spectrum.open = false;
 }
@@ -129,12 +123,10 @@ std::uint64_t linesBuild(const CompareWindowState& w) {
     return w.madeFor * 2 + (w.byHeight ? 1 : 0);
 }
 
-// The plot of chart `t`, then its menu, how saving a picture went and the figures between
-// the markers.
+// The plot of chart `t`: the rides' lines, measured as a panel's are.
 void drawOverlayChart(Comparison& c, std::size_t t, const SaveFileChooser& chooseSaveFile) {
     CompareWindowState& w = c.window;
     const OverlayChartSpec& chart = overlayCharts()[t];
-    const int index = static_cast<int>(t);
     const std::span<const ComparedRide> rides = c.rides.rides();
     std::vector<ShownLine> lines;
     lines.reserve(rides.size());
@@ -148,47 +140,27 @@ void drawOverlayChart(Comparison& c, std::size_t t, const SaveFileChooser& choos
                          {positions.data(), values.data(), count}});
     }
 
-    plot::SetNextAxisLink(plot::Axis::X1, &w.xRange);
-    if (std::exchange(w.fitPending[t], false)) {
-        plot::SetNextAxesToFit();
-    }
-    capturePictureIfAsked(w.picture, index);
-    if (!plot::BeginPlot(chart.tabLabel, ImVec2(-1, 0))) {
-        return;
-    }
-    plot::SetupAxisFormat(plot::Axis::X1, w.byHeight ? "%g м" : "%g с");
-    plot::SetupAxisFormat(plot::Axis::Y1, chart.yFormat);
-    plot::SetAxes(plot::Axis::X1, plot::Axis::Y1);
-    setupMarkers(w.measure);
     const std::uint64_t build = linesBuild(w);
-    std::vector<int> visible;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const char* label = w.lineLabels[i].c_str();
-        if (!plot::IsLineHidden(label)) {
-            visible.push_back(static_cast<int>(i));
-        }
-        const ShownLine& line = lines[i];
-        plot::SetNextLineDataId((build * kOverlayCharts + t) * RideComparison::kMaxRides + i + 1);
-        plot::SetNextLineUnit(chart.unit);
-        plot::SetNextLineStyle(line.colour, 2.0f);
-        plot::PlotLine(label, line.points.positions, line.points.values, line.points.count);
+    std::vector<LineSource> sources;
+    sources.reserve(rides.size());
+    for (std::size_t i = 0; i < rides.size(); ++i) {
+        sources.push_back({w.lineLabels[i].c_str(),
+                           (build * kOverlayCharts + t) * RideComparison::kMaxRides + i + 1});
     }
-    plot::EndPlot();
-    drawPlotMenu({.measure = w.measure,
-                  .spectrum = w.spectrum,
-                  .picture = w.picture,
-                  .menuX = w.menuX,
-                  .fitPending = w.fitPending[t],
-                  .byHeight = w.byHeight,
-                  .source = kSource,
-                  .plotTitle = chart.tabLabel,
-                  .yFormat = chart.yFormat,
-                  .tab = index,
-                  .lines = lines,
-                  .visible = visible,
-                  .chooseSaveFile = chooseSaveFile});
-    drawPictureOutcome(w.picture);
-    drawFigures(w.measure, lines, visible, build, index, w.byHeight ? "м" : "с");
+    drawMeasuredPlot({.title = chart.tabLabel,
+                      .xFormat = w.byHeight ? kHeightAxisFormat : "%g с",
+                      .yFormat = chart.yFormat,
+                      .xUnit = w.byHeight ? "м" : "с",
+                      .source = kSource,
+                      .tab = static_cast<int>(t),
+                      .byHeight = w.byHeight,
+                      .lines = lines,
+                      .sources = sources,
+                      .build = build,
+                      .charts = w,
+                      .xRange = w.xRange,
+                      .setupBehind = {},
+                      .chooseSaveFile = chooseSaveFile});
 }
 
 // ---- figures --------------------------------------------------------------------------------

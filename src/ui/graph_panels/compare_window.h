@@ -8,22 +8,15 @@
 #include "analysis/rides.h"
 #include "datasets/dataset.h"
 #include "series/compared_rides.h"
-#include "ui/graph_panels/measuring.h"
-#include "ui/graph_panels/pictures.h"
-#include "ui/graph_panels/spectrum_window.h"
+#include "ui/graph_panels/chart_tabs.h"
 #include "ui/plot/plot.h"
 
 namespace trelvo {
 
-// What the window «Сравнение поездок» keeps between frames, besides the rides themselves.
-struct CompareWindowState {
-    bool byHeight = false;     // «По высоте»: heights along x instead of times
-    plot::LinkedRange xRange;  // the x range that the tabs' plots share
-    bool fitPending[kOverlayCharts] = {};  // tabs that fit their plot when next shown
-    double menuX = 0;                      // where the plot's menu was asked for
-    MeasureState measure;                  // markers A and B and the figures between them
-    SpectrumState spectrum;                // the spectrum window of the comparison
-    PictureState picture;                  // a picture of a plot being saved
+// What the window «Сравнение поездок» keeps between frames, besides the rides themselves:
+// its plots' state, as a panel's charts keep theirs, and what follows.
+struct CompareWindowState : MeasuredCharts {
+    bool byHeight = false;  // «По высоте»: heights along x instead of times
 
     // Made from the rides whenever their set changes; `madeFor` is the set's generation.
     std::uint64_t madeFor = 0;

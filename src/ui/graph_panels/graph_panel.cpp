@@ -37,7 +37,8 @@ namespace {
 void followAxis(PanelState& state, bool byHeight) {
     ChartsState& charts = state.charts;
     if (charts.axisKnown && charts.byHeight != byHeight) {
-        refitCharts(charts);
+        refitCharts(state);
+        forgetRange(charts);
         clearMarkers(state.measure);
         state.spectrum.open = false;
     }
@@ -56,17 +57,18 @@ bool drawOptions(DataSet& dataSet, const SeriesSet& set, const ReportExporter& e
     return ImGui::Button("Закрыть график");
 }
 
-SeriesCache& processCache() {
-    static SeriesCache cache;
-    return cache;
-}
-
 }  // namespace
 
-void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
-                    const ReportExporter& exportReport, const SaveFileChooser& chooseSaveFile) {
+void drawGraphPanel(Workspace& workspace, std::size_t position, const ReportExporter& exportReport,
+                    const SaveFileChooser& chooseSaveFile) {
+    DataSetList& list = workspace.dataSets;
+    SeriesCache& cache = workspace.recordings;
     DataSet& dataSet = list[position];
-    ImGui::PushID(dataSet.index);
+    // Scoped by the recording's identity, not its position: what the GUI and the plots keep
+    // under the panel's widgets (a tab chosen, a plot's view, hidden lines) stays with the
+    // recording when one before it closes.
+    const RecordingId recording = cache.recordingAt(position);
+    ImGui::PushID(static_cast<int>(recording));
     // Built from the options as they stand before this frame's checkboxes: a change shows
     // in the points from the next frame on.
     const SeriesSet& set = cache.seriesFor(list, position);
@@ -75,13 +77,14 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
 
     drawRecordingHeader(dataSet);
     if (drawOptions(dataSet, set, exportReport)) {
+        forgetCharts();
         cache.erase(position);
         closeDataSet(list, position);
         ImGui::PopID();
         return;
     }
     const RideTable* rides = cache.ridesFor(list, position);
-    const RideTicks ticks{cache.comparison(), cache.recordingAt(position), dataSet};
+    const RideTicks ticks{cache.comparison(), recording, dataSet};
     if (const auto ride = drawRideSection(state.rides, rides, dataSet.byHeight, &ticks)) {
         showRange(state.charts, *ride);
     }
@@ -98,13 +101,12 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
                 .set = set,
                 .build = cache.buildOf(position),
                 .vibrationLines = vibrationLines,
+                .plots = state,
                 .charts = state.charts,
-                .measure = state.measure,
-                .spectrum = state.spectrum,
-                .picture = state.picture,
                 .vibration = state.vibration,
                 .rides = rides,
                 .rideSection = state.rides,
+                .sharedTimeAxis = workspace.sharedTimeAxis,
                 .sharedTime = cache.sharedTimeRange(),
                 .chooseSaveFile = chooseSaveFile});
     drawSpectrumWindow(state.spectrum, &state);
@@ -117,20 +119,5 @@ void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
     }
     ImGui::PopID();
 }
-
-void drawGraphPanel(std::size_t position, const ReportExporter& exportReport,
-                    const SaveFileChooser& chooseSaveFile) {
-    drawGraphPanel(openDataSets(), position, processCache(), exportReport, chooseSaveFile);
-}
-
-void drawCompareWindow(const SaveFileChooser& chooseSaveFile) {
-    drawCompareWindow(processCache().comparison(), chooseSaveFile);
-}
-
-void useRideRequirements(RequirementsChoice requirements) {
-    processCache().useRequirements(std::move(requirements));
-}
-
-void waitForRideTables() { processCache().waitForRides(); }
 
 }  // namespace trelvo

@@ -8,7 +8,7 @@
 #include "datasets/dataset.h"
 #include "series/plot_series.h"
 #include "ui/graph_panels/pictures.h"
-#include "ui/graph_panels/series_cache.h"
+#include "ui/graph_panels/workspace.h"
 
 namespace trelvo {
 
@@ -17,28 +17,15 @@ namespace trelvo {
 using ReportExporter =
     std::function<void(const SeriesSet& set, const std::string& fileName, bool byHeight)>;
 
-// The panel of the recording at `position` of `list`: the two options, the report and close
-// buttons, the ride section and five tabs of plots (the four of the report, then «Вибрация»).
+// The panel of the recording at `position` of the workspace's list: the two options, the report and
+// close buttons, the ride section and five tabs of plots (the four of the report, then «Вибрация»).
 // Pressing "Закрыть график" closes the recording; the call then returns at once. The plots
 // share their x range; a right click on a plot opens its menu of markers, the spectrum
 // between them and saving the plot as a picture, which asks `chooseSaveFile` for the file
 // (without it, the item is disabled).
-void drawGraphPanel(DataSetList& list, std::size_t position, SeriesCache& cache,
-                    const ReportExporter& exportReport,
+// Its widgets are scoped by the identity that the recording keeps while open
+// (SeriesCache::recordingAt), so that what the GUI and the plots keep under them stays with it.
+void drawGraphPanel(Workspace& workspace, std::size_t position, const ReportExporter& exportReport,
                     const SaveFileChooser& chooseSaveFile = nullptr);
-
-// The same for the process-wide list and cache.
-void drawGraphPanel(std::size_t position, const ReportExporter& exportReport,
-                    const SaveFileChooser& chooseSaveFile);
-
-// The window of the rides compared in the process-wide panels; once per frame, after them.
-void drawCompareWindow(const SaveFileChooser& chooseSaveFile);
-
-// The requirements that the process-wide panels' ride tables judge by from now on (null:
-// none).
-void useRideRequirements(RequirementsChoice requirements);
-
-// Waits until the ride tables that the process-wide panels started are made.
-void waitForRideTables();
 
 }  // namespace trelvo

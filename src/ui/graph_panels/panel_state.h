@@ -10,13 +10,11 @@
 
 namespace trelvo {
 
-// What a recording's panel keeps between frames: one part per feature, each changed by its
-// feature's own functions.
-struct PanelState {
-    ChartsState charts;        // the plots' x range and what they are still to show
-    MeasureState measure;      // markers A and B and the figures between them
-    SpectrumState spectrum;    // the spectrum window
-    PictureState picture;      // a picture of a plot being saved
+// What a recording's panel keeps between frames: its plots' state, as the comparison's plots
+// keep theirs (the x range, the markers and figures, the spectrum window, a picture being
+// saved), and one part per feature besides, each changed by its feature's own functions.
+struct PanelState : MeasuredCharts {
+    ChartsState charts;        // the axis, and what the plots are still to show
     RideSectionState rides;    // the ride chosen in the ride table
     VibrationState vibration;  // the tab «Вибрация»
 };

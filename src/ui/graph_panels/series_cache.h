@@ -21,7 +21,8 @@ namespace trelvo {
 
 // Keeps each open recording's SeriesSet between frames, so that a frame only rebuilds the
 // series of a recording whose samples or options changed, and the panel's own state. One
-// entry per position of the list, closed together with its recording. It also keeps what
+// record per position of the list, which holds all that is kept for the recording there and
+// is erased together with it. It also keeps what
 // the panels share: the time range, and the rides compared.
 class SeriesCache {
 public:
@@ -71,21 +72,25 @@ public:
     // Waits until every ride table started is made.
     void waitForRides() { rideJobs_.wait(); }
 
-    // The x range that the recordings shown by time share while sharedTimeAxisChecked.
+    // The x range that the recordings shown by time share while the time axis is shared.
     plot::LinkedRange& sharedTimeRange() { return sharedTimeRange_; }
 
     // The rides ticked for comparison in the ride tables, and their window.
     Comparison& comparison() { return comparison_; }
 
 private:
-    struct Entry;
+    struct Series;
     struct Vibration;
-    struct Panel;
-    std::vector<std::unique_ptr<Entry>> entries_;
-    std::vector<std::unique_ptr<Panel>> panels_;
+    struct Recording;
+    // The record of the recording at `position`, made (with a new identity) for it and for
+    // any position before it that has none yet.
+    Recording& at(std::size_t position);
+    const Recording* find(std::size_t position) const;
+
+    std::vector<std::unique_ptr<Recording>> recordings_;  // one per position of the list
     plot::LinkedRange sharedTimeRange_;
     Comparison comparison_;
-    RecordingId recordings_ = 0;  // the identities given so far
+    RecordingId identitiesGiven_ = 0;  // the identities given so far
     RequirementsChoice requirements_;
     RideJobs rideJobs_;  // last: its workers end before the panels go
 };

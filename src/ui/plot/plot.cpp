@@ -836,6 +836,20 @@ void SetContentScale(float scale) {
 
 float GetContentScale() { return contentScale; }
 
+void ForgetPlot(ImGuiID id) {
+    Context& ctx = current();
+    const auto found = ctx.plots.find(id);
+    if (found == ctx.plots.end()) {
+        return;
+    }
+    // The child window stays known to the GUI, which keeps no more than a window's bare
+    // record; its vertex buffers go now rather than after the GUI's minute of idleness.
+    if (ImGuiWindow* window = found->second.window; window != nullptr && !window->MemoryCompacted) {
+        ImGui::GcCompactTransientWindowBuffers(window);
+    }
+    ctx.plots.erase(found);
+}
+
 const PlotState* FindPlot(ImGuiID id) {
     const Context& ctx = current();
     const auto found = ctx.plots.find(id);
@@ -938,6 +952,7 @@ bool BeginPlot(const char* title, const ImVec2& size) {
     ctx.inPlot = true;
     ctx.locked = false;
     ctx.plot = &ctx.plots[id];
+    ctx.plot->window = ImGui::GetCurrentWindow();
     takeNextPlotRequests(ctx);
     ctx.markers.clear();
     ctx.bands.clear();

@@ -66,6 +66,10 @@ void SetNextAxisLimits(Axis axis, double min, double max);
 // Fits both axes of the next plot to its lines, as a double click does.
 void SetNextAxesToFit();
 
+// Lets go of everything kept for the plot with this identity (its view, hidden lines and what
+// its lines kept): a plot begun under it again starts as a new one.
+void ForgetPlot(ImGuiID id);
+
 // Begins a plot titled `title` (text after "##" is not shown but still identifies the plot).
 // A size of 0 on either side takes the default (400 by 300 pixels at a content scale of 1), a
 // negative width or height the space available less its magnitude, so (-1, 0) is the full

@@ -102,6 +102,7 @@ struct TrackedValue {
 
 // One plot's state, kept under the plot's identity.
 struct PlotState {
+    ImGuiWindow* window = nullptr;  // the child window it is drawn in
     PlotView view;
     Scale scales[2] = {Scale::Linear, Scale::Linear};  // of x and y, which the view's ranges are in
 

@@ -44,7 +44,7 @@ struct Compare : ChartPanel {
     void openTables() {
         frame();
         for (std::size_t r = 0; r < list.size(); ++r) {
-            gui->activate(itemId("Test", {static_cast<int>(r), "Качество поездок"}));
+            gui->activate(itemId("Test", {idAt(static_cast<int>(r)), "Качество поездок"}));
             frame();
         }
         cache.waitForRides();
@@ -54,7 +54,7 @@ struct Compare : ChartPanel {
     // The centre of the check box of row `row` in the ride table of `recording`: in the
     // first column, level with the row's number.
     ImVec2 tickAt(int recording, int row) {
-        ImGuiTable* table = ImGui::TableFindByID(itemId("Test", {recording, "rides"}));
+        ImGuiTable* table = ImGui::TableFindByID(itemId("Test", {idAt(recording), "rides"}));
         if (table == nullptr) {
             ADD_FAILURE() << "no ride table";
             return {};

@@ -47,7 +47,8 @@ struct GraphPanel : ::testing::Test {
     DataSetList list;
     // What finds the rides, on the cache's worker threads; a test may stand in for it.
     RideAnalyser analyser = findRidesAndJoints;
-    SeriesCache cache{[this](const analysis::RideInput& input) { return analyser(input); }};
+    Workspace workspace{list, [this](const analysis::RideInput& input) { return analyser(input); }};
+    SeriesCache& cache = workspace.recordings;
     std::vector<Export> exports;
     std::vector<std::size_t> drawn;  // positions drawn in the last frame
     SaveFileChooser chooser;         // stands in for the desktop's save dialog
@@ -76,7 +77,7 @@ struct GraphPanel : ::testing::Test {
             list[i].index = static_cast<int>(i);
             drawn.push_back(i);
             drawGraphPanel(
-                list, i, cache,
+                workspace, i,
                 [this](const SeriesSet& set, const std::string& name, bool h) {
                     exports.push_back({set, name, h});
                 },
@@ -86,8 +87,12 @@ struct GraphPanel : ::testing::Test {
         drawCompareWindow(cache.comparison(), chooser);
     }
 
+    // The identity under which the panel of the recording at `position` keeps its widgets.
+    int idAt(std::size_t position) { return static_cast<int>(cache.recordingAt(position)); }
+    int idAt(int position) { return idAt(static_cast<std::size_t>(position)); }
+
     void press(int index, const char* label) {
-        gui->activate(itemId("Test", {index, label}));
+        gui->activate(itemId("Test", {idAt(index), label}));
         frame();
     }
 
@@ -125,21 +130,21 @@ inline constexpr int kVibration = 4;  // the tab «Вибрация»
 
 // The panel with helpers for its plots: finding them, showing a tab, their menu.
 struct ChartPanel : GraphPanel {
-    ImGuiID plotId(int recording, int tab) const {
-        return itemId("Test", {recording, "Tabs", kTabs[tab], kTitles[tab]});
+    ImGuiID plotId(int recording, int tab) {
+        return itemId("Test", {idAt(recording), "Tabs", kTabs[tab], kTitles[tab]});
     }
-    const plot::PlotState& plotOf(int recording, int tab) const {
+    const plot::PlotState& plotOf(int recording, int tab) {
         const plot::PlotState* found = plot::FindPlot(plotId(recording, tab));
         EXPECT_NE(found, nullptr);
         return *found;
     }
     void showTab(int recording, int tab) {
-        gui->activate(itemId("Test", {recording, "Tabs", kTabs[tab]}));
+        gui->activate(itemId("Test", {idAt(recording), "Tabs", kTabs[tab]}));
         frame();
         frame();
     }
     // The screen x of value `x` in the plot of `tab`.
-    float pixelOf(int recording, int tab, double x) const {
+    float pixelOf(int recording, int tab, double x) {
         const plot::PlotState& p = plotOf(recording, tab);
         return static_cast<float>(
             plot::AxisMap{p.view.x(), p.plotArea.Min.x, p.plotArea.Max.x}.toPixel(x));
@@ -152,7 +157,7 @@ struct ChartPanel : GraphPanel {
             ImVec2(pixelOf(recording, tab, x), y), [this] { draw(); }, 1);
         char popup[32];
         std::snprintf(popup, sizeof popup, "##Popup_%08x",
-                      itemId("Test", {recording, "Tabs", kTabs[tab], "plot_menu"}));
+                      itemId("Test", {idAt(recording), "Tabs", kTabs[tab], "plot_menu"}));
         gui->activate(itemId(popup, {item}));
         frame();
         frame();

@@ -67,7 +67,8 @@ TEST_F(GraphPanel, TheReportGetsThisFramesSeriesAndThePanelIsDrawnInFull) {
 
 TEST_F(GraphPanel, SteadyFramesReadNoPointsAndAnOptionChangeReadsThemAgain) {
     list.push_back(makeRecording(400));
-    const ImGuiID plotId = itemId("Test", {0, "Tabs", "Данные по акселерации", "Акселерация"});
+    const ImGuiID plotId =
+        itemId("Test", {idAt(0), "Tabs", "Данные по акселерации", "Акселерация"});
     frame();
     frame();
     frame();
@@ -92,8 +93,9 @@ TEST_F(GraphPanel, TwoRecordingsOfTheSameFileKeepTheirOwnOptionsAndPlots) {
     EXPECT_TRUE(list[1].byHeight);
     EXPECT_FALSE(list[1].zeroAxes);
 
-    const ImGuiID first = itemId("Test", {0, "Tabs", "Данные по акселерации", "Акселерация"});
-    const ImGuiID second = itemId("Test", {1, "Tabs", "Данные по акселерации", "Акселерация"});
+    const ImGuiID first = itemId("Test", {idAt(0), "Tabs", "Данные по акселерации", "Акселерация"});
+    const ImGuiID second =
+        itemId("Test", {idAt(1), "Tabs", "Данные по акселерации", "Акселерация"});
     ASSERT_NE(plot::FindPlot(first), nullptr);
     ASSERT_NE(plot::FindPlot(second), nullptr);
     EXPECT_NE(plot::FindPlot(first), plot::FindPlot(second));

@@ -102,7 +102,7 @@ TEST_F(GraphPanel, TheCsvThePanelAndThePdfJudgeEveryRideAlike) {
     // The panel: its «Итог» cells in row order.
     cache.useRequirements(loadChosenRequirements(toml.string()));
     frame();
-    gui->activate(itemId("Test", {0, "Качество поездок"}));
+    gui->activate(itemId("Test", {idAt(0), "Качество поездок"}));
     frame();
     cache.waitForRides();
     frame();

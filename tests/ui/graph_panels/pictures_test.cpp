@@ -24,7 +24,7 @@ TEST_F(Pictures, SavingAPictureAsksForAFileAndCapturesThePlotInTheNextFrame) {
         ImVec2(pixelOf(0, 0, 50.0), y), [this] { draw(); }, 1);
     char popup[32];
     std::snprintf(popup, sizeof popup, "##Popup_%08x",
-                  itemId("Test", {0, "Tabs", kTabs[0], "plot_menu"}));
+                  itemId("Test", {idAt(0), "Tabs", kTabs[0], "plot_menu"}));
     gui->activate(itemId(popup, {"Сохранить как PNG…"}));
     frame();
     EXPECT_TRUE(plot::TakeCaptures().empty()) << "not in the frame with the menu";

@@ -34,7 +34,7 @@ struct RideSection : ChartPanel {
     static constexpr const char* kSection = "Качество поездок";
 
     void open(int recording) {
-        gui->activate(itemId("Test", {recording, kSection}));
+        gui->activate(itemId("Test", {idAt(recording), kSection}));
         frame();
         cache.waitForRides();
         frame();
@@ -43,7 +43,7 @@ struct RideSection : ChartPanel {
     // Clicks row `row` of the ride table of recording 0.
     void clickRow(int row) {
         // Inside the table its rows are identified under the table's own identity.
-        const ImGuiID table = itemId("Test", {0, "rides"});
+        const ImGuiID table = itemId("Test", {idAt(0), "rides"});
         const std::string number = std::to_string(row + 1);
         gui->activate(ImHashStr(number.c_str(), 0, ImHashData(&row, sizeof row, table)));
         frame();
@@ -55,7 +55,7 @@ struct RideSection : ChartPanel {
     }
     // The x ranges, in screen pixels, of the translucent bands across the whole plot area of
     // the plot of `tab` in the last frame.
-    std::vector<std::pair<float, float>> bandsIn(int recording, int tab) const {
+    std::vector<std::pair<float, float>> bandsIn(int recording, int tab) {
         const plot::PlotState& p = plotOf(recording, tab);
         std::vector<std::pair<float, float>> bands;
         for (ImGuiWindow* w : GImGui->Windows) {
@@ -130,7 +130,7 @@ TEST_F(RideSection, ARideCutByTheRecordingIsMarkedWithATooltipAndAFootnote) {
     list.push_back(twoRides());
     frame();
     open(0);
-    gui->activate(itemId("Test", {1, kSection}));
+    gui->activate(itemId("Test", {idAt(1), kSection}));
     frame();
     frame();
     ASSERT_EQ(count("Найдено поездок: 2"), 2u);
@@ -248,12 +248,14 @@ TEST_F(RideSection, ARecordingClosedWhileItsRidesAreFoundNeverShowsThemForTheNex
     };
     list.push_back(makeRecording(40));
     frame();
-    gui->activate(itemId("Test", {0, kSection}));
+    gui->activate(itemId("Test", {idAt(0), kSection}));
     frame();
     EXPECT_EQ(count("Расчёт…"), 1u);
 
     press(0, "Закрыть график");
     list.push_back(makeRecording(30));  // at the same position
+    frame();
+    gui->activate(itemId("Test", {idAt(0), kSection}));
     frame();
     EXPECT_EQ(count("Расчёт…"), 1u);
     EXPECT_EQ(cache.rideTablesStarted(), 2);

@@ -30,7 +30,7 @@ struct RideVerdictsPanel : GraphPanel {
         rides = analysis::analyseRides(analysis::rideInputOf(list[0].decodedSamples)).rides;
         ASSERT_EQ(rides.size(), 2u);
         frame();
-        gui->activate(itemId("Test", {0, kSection}));
+        gui->activate(itemId("Test", {idAt(0), kSection}));
         frame();
         cache.waitForRides();
         frame();

@@ -49,7 +49,7 @@ struct VibrationPlaces : ChartPanel {
     void SetUp() override { start(ImVec2(4000, 2400)); }  // wide enough for every column
 
     void openRides(int recording = 0) {
-        gui->activate(itemId("Test", {recording, "Качество поездок"}));
+        gui->activate(itemId("Test", {idAt(recording), "Качество поездок"}));
         frame();
         cache.waitForRides();
         frame();
@@ -69,7 +69,7 @@ struct VibrationPlaces : ChartPanel {
     // Clicks the cell of ride `row` in column `column` of the ride table of recording 0, as
     // the mouse does: the row's number in its column tells its height.
     void clickCell(int row, std::size_t column) {
-        const ImGuiTable* table = ImGui::TableFindByID(itemId("Test", {0, "rides"}));
+        const ImGuiTable* table = ImGui::TableFindByID(itemId("Test", {idAt(0), "rides"}));
         ASSERT_NE(table, nullptr);
         const ImGuiTableColumn& first = columnNamed(*table, analysis::rideColumns()[0].header);
         const Drawn drawn = drawnGlyphs(*table->InnerWindow->DrawList);
@@ -90,11 +90,11 @@ struct VibrationPlaces : ChartPanel {
     void settle() {
         for (int i = 0; i < 3; ++i) frame();
     }
-    ImGuiID selectedTab() const {
-        const ImGuiTabBar* bar = GImGui->TabBars.GetByKey(itemId("Test", {0, "Tabs"}));
+    ImGuiID selectedTab() {
+        const ImGuiTabBar* bar = GImGui->TabBars.GetByKey(itemId("Test", {idAt(0), "Tabs"}));
         return bar != nullptr ? bar->SelectedTabId : 0;
     }
-    ImGuiID tabId(int tab) const { return itemId("Test", {0, "Tabs", kTabs[tab]}); }
+    ImGuiID tabId(int tab) { return itemId("Test", {idAt(0), "Tabs", kTabs[tab]}); }
     const PanelState& state() { return cache.panelFor(0); }
 };
 
@@ -180,7 +180,7 @@ TEST_F(VibrationPlaces, TheJointsAreListedUnderTheTableAndAClickShowsOneByHeight
     const analysis::Joint& second = table->joints[1];
     EXPECT_EQ(second.axis, 'X');
     EXPECT_NEAR(second.height, 13.75, 0.5);
-    gui->activate(itemId("Test", {0, "joints", 1, analysis::jointText(second).c_str()}));
+    gui->activate(itemId("Test", {idAt(0), "joints", 1, analysis::jointText(second).c_str()}));
     settle();
     EXPECT_TRUE(list[0].byHeight);
     EXPECT_EQ(count("Данные по ВРЕМЕНИ"), 1u);

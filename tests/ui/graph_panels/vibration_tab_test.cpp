@@ -14,7 +14,8 @@ namespace {
 
 struct VibrationTab : ChartPanel {
     void tickIsoFilter(int recording) {
-        gui->activate(itemId("Test", {recording, "Tabs", kTabs[kVibration], kIsoFilterLabel}));
+        gui->activate(
+            itemId("Test", {idAt(recording), "Tabs", kTabs[kVibration], kIsoFilterLabel}));
         frame();
         frame();
     }
