@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/shell.h"
-#include "platform/display_text.h"
+#include "system/display_text.h"
 #include "ui/graph_panels/chart_tabs.h"
 #include "ui/graph_panels/graph_panel.h"
 

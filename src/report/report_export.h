@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "platform/open_url.h"
-#include "platform/run_command.h"
 #include "series/plot_series.h"
+#include "system/open_url.h"
+#include "system/run_command.h"
 
 namespace trelvo {
 
