@@ -21,12 +21,11 @@ namespace trelvo::analysis {
 
 namespace {
 
-constexpr std::size_t shortestRide = 100;         // a ride lasts at least 1 s
-constexpr std::size_t longestPause = 100;         // runs closer than 1 s are one ride
-constexpr std::size_t windowMargin = 200;         // 2 s of rest around each ride
-constexpr std::size_t v95Margin = 100;            // V95 leaves out 1 s at either end
-constexpr std::size_t jerkHalfWidth = 25;         // jerk: slope over 0.5 s
-constexpr std::size_t soundReferenceSamples = 7;  // the level is taken against samples 5 and 6
+constexpr std::size_t shortestRide = 100;  // a ride lasts at least 1 s
+constexpr std::size_t longestPause = 100;  // runs closer than 1 s are one ride
+constexpr std::size_t windowMargin = 200;  // 2 s of rest around each ride
+constexpr std::size_t v95Margin = 100;     // V95 leaves out 1 s at either end
+constexpr std::size_t jerkHalfWidth = 25;  // jerk: slope over 0.5 s
 
 std::optional<double> finite(double value) {
     return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
@@ -43,12 +42,8 @@ RideInput rideInputOf(const std::vector<Sample>& decodedSamples) {
                                       &input.stationSpeed, &input.height, &input.time}) {
         array->resize(n);
     }
-    // The sound level is taken against the mean reading of samples 5 and 6.
-    const bool withSound = n >= soundReferenceSamples;
-    const float reference = withSound ? soundReference(decodedSamples[5][Sample::sound],
-                                                       decodedSamples[6][Sample::sound])
-                                      : 0.0f;
-    if (withSound) input.soundLevel.resize(n);
+    const std::optional<float> reference = soundReference(decodedSamples);
+    if (reference) input.soundLevel.resize(n);
     // One pass over the samples, which are large.
     for (std::size_t i = 0; i < n; ++i) {
         const Sample& s = decodedSamples[i];
@@ -58,7 +53,7 @@ RideInput rideInputOf(const std::vector<Sample>& decodedSamples) {
         input.stationSpeed[i] = s[Sample::stationSpeed];
         input.height[i] = s[Sample::height];
         input.time[i] = s[Sample::time];
-        if (withSound) input.soundLevel[i] = soundLevel(s[Sample::sound], reference);
+        if (reference) input.soundLevel[i] = soundLevel(s[Sample::sound], *reference);
     }
     return input;
 }
