@@ -12,6 +12,7 @@
 #include "analysis/ride_table.h"
 #include "report_generator/chart_geometry.h"
 #include "report_generator/pdf_rides.h"
+#include "report_generator/pdf_table.h"
 #include "series/compared_rides.h"
 
 namespace trelvo::reportgen {
