@@ -11,6 +11,8 @@ namespace {
 constexpr Rgba red{1, 0, 0, 2};
 constexpr Rgba green{0, 1, 0, 2};
 constexpr Rgba blue{0, 0, 1, 2};
+constexpr Rgba magenta{1, 0, 1, 2};
+constexpr Rgba cyan{0, 1, 1, 2};
 
 // Gives each line without a unit of its own the chart's unit.
 void inChartUnit(PlotTabSpec& chart) {
@@ -22,8 +24,6 @@ void inChartUnit(PlotTabSpec& chart) {
 }  // namespace
 
 const std::vector<PlotTabSpec>& plotTabs() {
-    constexpr Rgba magenta{1, 0, 1, 2};
-    constexpr Rgba cyan{0, 1, 1, 2};
     constexpr const char* accel = "м/с²";
     // A line without a unit is in its chart's unit (inChartUnit); the y formats are the
     // panel's own, which write the units otherwise.
