@@ -58,7 +58,7 @@ import -window root -crop 1280x720+0+0 "$artifacts/compare-saved.png"
 close_window
 SESSION
 run_window_session "$bin" "$x11_close" "$work" "$artifacts"
-expect_clean_exit
+[ "$(cat "$work/code.txt")" = 0 ] || fail "exit code $(cat "$work/code.txt")"
 
 picture="$work/run/Сравнение-Скорость.png"
 cp "$picture" "$artifacts/compare-picture.png"

@@ -60,7 +60,7 @@ close_window
 SESSION
 STUB_LOG="$work" PATH="$work/stubs:$PATH" run_window_session "$bin" "$x11_close" "$work" "$artifacts"
 
-expect_clean_exit
+[ "$(cat "$work/code.txt")" = 0 ] || fail "exit code $(cat "$work/code.txt")"
 [ "$(cat "$work/out.txt")" = "$work/rec - VAR - PATH" ] || fail "standard output: $(cat "$work/out.txt")"
 printf '%s\nPDFexport.json\n' "$work/run" | cmp -s - "$work/run/generator.txt" ||
   fail "generator ran as: $(cat "$work/run/generator.txt")"

@@ -34,12 +34,14 @@ window_test_start() {
 
 # Runs the session script $work/session.sh with the arguments given under Xvfb, on a screen
 # of $screen (1600x900 unless set; $xvfb_options adds to the server's options), in a home,
-# configuration and settings store of its own. Variables given before the call (NAME=value
-# run_window_session ...) reach the session too. The test fails when the session does, with
-# the program's standard error.
+# configuration and settings store of its own; the caches (fontconfig's) stay the user's, so
+# that the first window does not wait for them to be made. Variables given before the call
+# (NAME=value run_window_session ...) reach the session too. The test fails when the session
+# does, with the program's standard error.
 run_window_session() {
   chmod +x "$work/session.sh"
-  HOME="$work/home" XDG_DATA_HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+  XDG_CACHE_HOME="${XDG_CACHE_HOME:-$HOME/.cache}" \
+    HOME="$work/home" XDG_DATA_HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
     XDG_STATE_HOME="$work/state" GSETTINGS_BACKEND=memory WINDOW_SESSION="${BASH_SOURCE[0]}" \
     xvfb-run -a -s "${xvfb_options:-} -screen 0 ${screen:-1600x900}x24" "$work/session.sh" "$@" ||
     { cat "$work/err.txt" >&2 2>/dev/null || true; fail "the session failed"; }
