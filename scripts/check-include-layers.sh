@@ -35,12 +35,26 @@ declare -A may_include=(
 desktop='src/platform src/ui/plot src/ui/device_tab src/ui/graph_panels src/app'
 desktop_headers='^(imgui|imgui_internal|GLFW/|GL/|gtk/|gdk/|fontconfig/|stb_|backends/imgui_impl)'
 
-# The table's entry of a file's folder: src/<folder> (src/ui/<folder>) or tools.
-layer_of() {
+# The table's entry of a file's folder, in `layer`: src/<folder> (src/ui/<folder>) or tools;
+# and the folder its own headers are included from, in `own`.
+set_layer_of() {
+    local rest
     case $1 in
-    src/ui/*) cut -d/ -f1-3 <<<"$1" ;;
-    src/*) cut -d/ -f1-2 <<<"$1" ;;
-    tools/*) echo tools ;;
+    src/ui/*)
+        rest=${1#src/ui/}
+        own=ui/${rest%%/*}
+        layer=src/$own
+        ;;
+    src/*)
+        rest=${1#src/}
+        own=${rest%%/*}
+        layer=src/$own
+        ;;
+    tools/*)
+        rest=${1#tools/}
+        own=${rest%%/*}
+        layer=tools
+        ;;
     esac
 }
 
@@ -50,14 +64,11 @@ cross() {
     crossings=$((crossings + 1))
 }
 while IFS= read -r -d '' file; do
-    layer=$(layer_of "$file")
+    set_layer_of "$file"
     if [ -z "${may_include[$layer]+set}" ]; then
         cross "$file" "the folder $layer has no row in the layer table"
         continue
     fi
-    own=$(dirname "$file")
-    own=${own#src/}
-    [ "$layer" = tools ] && own=$(cut -d/ -f2 <<<"$file")
     allowed=" ${may_include[$layer]} "
     is_desktop=0
     [[ " $desktop " == *" $layer "* ]] && is_desktop=1
@@ -70,8 +81,8 @@ while IFS= read -r -d '' file; do
             fi
             continue
         fi
-        folder=$(dirname "$header")
-        [ "$folder" = . ] && continue
+        [[ $header == */* ]] || continue
+        folder=${header%/*}
         [ "$folder" = "$own" ] && continue
         if [[ "$allowed" != *" $folder "* ]]; then
             cross "$file" "includes \"$header\", but $layer may include only: ${may_include[$layer]:-its own headers}"
