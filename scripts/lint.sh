@@ -3,7 +3,8 @@
 # The conventions a tool checks, on every C and C++ file of src/, tools/, tests/ and bench/:
 # the layout of .clang-format (clang-format --dry-run) and the checks of .clang-tidy
 # (clang-tidy, headers through the files that include them), and the licence line of every
-# source file (scripts/check-spdx.sh). Any finding fails.
+# source file (scripts/check-spdx.sh), and the layers of src/ and tools/ (which folder may
+# include which: scripts/check-include-layers.sh). Any finding fails.
 # Usage: scripts/lint.sh [BUILD_DIR]  (a configured build folder with compile_commands.json,
 # not a unity build; default build-lint). JOBS sets the number of clang-tidy processes (default: the cores).
 set -euo pipefail
@@ -12,6 +13,7 @@ build=${1:-build-lint}
 jobs=${JOBS:-$(nproc)}
 
 bash scripts/check-spdx.sh
+bash scripts/check-include-layers.sh
 
 mapfile -t files < <(find src tools tests bench -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort)
 echo "clang-format: ${#files[@]} files"

@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace trelvo::analysis {
 
@@ -46,56 +47,72 @@ std::optional<double> held(const Ride& r) {
 using Kind = FigureKind;
 using Csv = CsvText;
 
-// name, heading, unit, decimals, kind, CSV text, can be negative, value, CSV per shown unit
-const std::array<RideFigure, 24> figures{{
-    {"ride", "№", "", 0, Kind::about, Csv::exact, false, numberOf, 1.0},
-    {"start_ms", "Начало, с", "с", 2, Kind::about, Csv::recorded, false, startOf, 1000.0},
-    {"duration_s", "Длит., с", "с", 2, Kind::about, Csv::exact, false, durationOf, 1.0},
-    {"direction", "Направл.", "", 0, Kind::direction, Csv::exact, true, directionOf, 1.0},
-    {"start_height_m", "Hнач, м", "м", 2, Kind::about, Csv::recorded, true, startHeightOf, 1.0},
-    {"end_height_m", "Hкон, м", "м", 2, Kind::about, Csv::recorded, true, endHeightOf, 1.0},
-    {"distance_m", "Путь, м", "м", 2, Kind::about, Csv::significant, false, held<&Ride::distance>,
-     1.0},
-    {"v_max", "Vмакс, м/с", "м/с", 3, Kind::measured, Csv::significant, false, held<&Ride::vMax>,
-     1.0},
-    {"v95", "V95, м/с", "м/с", 3, Kind::measured, Csv::significant, false, held<&Ride::v95>, 1.0},
-    {"v_station_max", "Vстанции, м/с", "м/с", 3, Kind::measured, Csv::significant, false,
-     held<&Ride::vStationMax>, 1.0},
-    {"a_max", "Aмакс разгон, м/с²", "м/с²", 3, Kind::measured, Csv::significant, false,
-     held<&Ride::aMax>, 1.0},
-    {"a95_acc", "A95 разгон, м/с²", "м/с²", 3, Kind::measured, Csv::significant, false,
-     held<&Ride::a95Acc>, 1.0},
-    {"d_max", "Aмакс торм., м/с²", "м/с²", 3, Kind::measured, Csv::significant, false,
-     held<&Ride::dMax>, 1.0},
-    {"a95_dec", "A95 торм., м/с²", "м/с²", 3, Kind::measured, Csv::significant, false,
-     held<&Ride::a95Dec>, 1.0},
-    {"jerk_max", "Рывок, м/с³", "м/с³", 3, Kind::measured, Csv::significant, false,
-     held<&Ride::jerkMax>, 1.0},
-    {"x_pp_max", "X пик-пик, mg", "mg", 1, Kind::measured, Csv::significant, false,
-     held<&Ride::xPpMax>, 1.0},
-    {"x_a95", "X A95, mg", "mg", 1, Kind::measured, Csv::significant, false, held<&Ride::xA95>,
-     1.0},
-    {"y_pp_max", "Y пик-пик, mg", "mg", 1, Kind::measured, Csv::significant, false,
-     held<&Ride::yPpMax>, 1.0},
-    {"y_a95", "Y A95, mg", "mg", 1, Kind::measured, Csv::significant, false, held<&Ride::yA95>,
-     1.0},
-    {"z_pp_max", "Z пик-пик, mg", "mg", 1, Kind::measured, Csv::significant, false,
-     held<&Ride::zPpMax>, 1.0},
-    {"z_a95", "Z A95, mg", "mg", 1, Kind::measured, Csv::significant, false, held<&Ride::zA95>,
-     1.0},
-    {"z_nc_pp_max", "Z вне пост. уск., mg", "mg", 1, Kind::measured, Csv::significant, false,
-     held<&Ride::zNcPpMax>, 1.0},
-    {"sound_max", "Звук макс, дБ", "дБ", 1, Kind::measured, Csv::significant, true,
-     held<&Ride::soundMax>, 1.0},
-    {"sound_eq", "Звук экв., дБ", "дБ", 1, Kind::measured, Csv::significant, true,
-     held<&Ride::soundEq>, 1.0},
-}};
+// name, quantity, unit, decimals, kind, CSV text, can be negative, value, CSV per shown unit
+const std::array<RideFigure, 24>& figureTable() {
+    static const std::array<RideFigure, 24> table = [] {
+        std::array<RideFigure, 24> rows{{
+            {"ride", "№", "", 0, Kind::about, Csv::exact, false, numberOf, 1.0},
+            {"start_ms", "Начало", "с", 2, Kind::about, Csv::recorded, false, startOf, 1000.0},
+            {"duration_s", "Длит.", "с", 2, Kind::about, Csv::exact, false, durationOf, 1.0},
+            {"direction", "Направл.", "", 0, Kind::direction, Csv::exact, true, directionOf, 1.0},
+            {"start_height_m", "Hнач", "м", 2, Kind::about, Csv::recorded, true, startHeightOf,
+             1.0},
+            {"end_height_m", "Hкон", "м", 2, Kind::about, Csv::recorded, true, endHeightOf, 1.0},
+            {"distance_m", "Путь", "м", 2, Kind::about, Csv::significant, false,
+             held<&Ride::distance>, 1.0},
+            {"v_max", "Vмакс", "м/с", 3, Kind::measured, Csv::significant, false, held<&Ride::vMax>,
+             1.0},
+            {"v95", "V95", "м/с", 3, Kind::measured, Csv::significant, false, held<&Ride::v95>,
+             1.0},
+            {"v_station_max", "Vстанции", "м/с", 3, Kind::measured, Csv::significant, false,
+             held<&Ride::vStationMax>, 1.0},
+            {"a_max", "Aмакс разгон", "м/с²", 3, Kind::measured, Csv::significant, false,
+             held<&Ride::aMax>, 1.0},
+            {"a95_acc", "A95 разгон", "м/с²", 3, Kind::measured, Csv::significant, false,
+             held<&Ride::a95Acc>, 1.0},
+            {"d_max", "Aмакс торм.", "м/с²", 3, Kind::measured, Csv::significant, false,
+             held<&Ride::dMax>, 1.0},
+            {"a95_dec", "A95 торм.", "м/с²", 3, Kind::measured, Csv::significant, false,
+             held<&Ride::a95Dec>, 1.0},
+            {"jerk_max", "Рывок", "м/с³", 3, Kind::measured, Csv::significant, false,
+             held<&Ride::jerkMax>, 1.0},
+            {"x_pp_max", "X пик-пик", "mg", 1, Kind::measured, Csv::significant, false,
+             held<&Ride::xPpMax>, 1.0},
+            {"x_a95", "X A95", "mg", 1, Kind::measured, Csv::significant, false, held<&Ride::xA95>,
+             1.0},
+            {"y_pp_max", "Y пик-пик", "mg", 1, Kind::measured, Csv::significant, false,
+             held<&Ride::yPpMax>, 1.0},
+            {"y_a95", "Y A95", "mg", 1, Kind::measured, Csv::significant, false, held<&Ride::yA95>,
+             1.0},
+            {"z_pp_max", "Z пик-пик", "mg", 1, Kind::measured, Csv::significant, false,
+             held<&Ride::zPpMax>, 1.0},
+            {"z_a95", "Z A95", "mg", 1, Kind::measured, Csv::significant, false, held<&Ride::zA95>,
+             1.0},
+            {"z_nc_pp_max", "Z вне пост. уск.", "mg", 1, Kind::measured, Csv::significant, false,
+             held<&Ride::zNcPpMax>, 1.0},
+            {"sound_max", "Звук макс", "дБ", 1, Kind::measured, Csv::significant, true,
+             held<&Ride::soundMax>, 1.0},
+            {"sound_eq", "Звук экв.", "дБ", 1, Kind::measured, Csv::significant, true,
+             held<&Ride::soundEq>, 1.0},
+        }};
+        // The heading: "quantity, unit", or the quantity alone when it has no unit.
+        static std::array<std::string, 24> headings;
+        for (std::size_t f = 0; f < rows.size(); ++f) {
+            headings[f] = rows[f].quantity;
+            if (*rows[f].unit != '\0') headings[f] += std::string(", ") + rows[f].unit;
+            rows[f].header = headings[f].c_str();
+        }
+        return rows;
+    }();
+    return table;
+}
 
 }  // namespace
 
-std::span<const RideFigure> rideFigures() { return figures; }
+std::span<const RideFigure> rideFigures() { return figureTable(); }
 
 const RideFigure* findRideFigure(std::string_view name) {
+    const std::array<RideFigure, 24>& figures = figureTable();
     const auto found = std::find_if(figures.begin(), figures.end(),
                                     [&](const RideFigure& f) { return name == f.name; });
     return found == figures.end() ? nullptr : &*found;

@@ -30,10 +30,10 @@ enum class CsvText {
 };
 
 struct RideFigure {
-    const char* name;    // the rides CSV's column and a requirement file's key, e.g. "v_max"
-    const char* header;  // the heading of the panel's and the PDF's tables, e.g. "Vмакс, м/с"
-    const char* unit;  // the unit of the heading, e.g. "м/с"; empty for the number and direction
-    int decimals;      // digits after the decimal point in a cell of those tables
+    const char* name;      // the rides CSV's column and a requirement file's key, e.g. "v_max"
+    const char* quantity;  // what the figure is, e.g. "Vмакс"
+    const char* unit;      // its unit, e.g. "м/с"; empty for the number and the direction
+    int decimals;          // digits after the decimal point in a cell of those tables
     FigureKind kind;
     CsvText csvText;     // not used for the direction, which the CSV writes as "up" or "down"
     bool canBeNegative;  // false: no ride ever has a value below 0 (nor may a limit be)
@@ -42,6 +42,8 @@ struct RideFigure {
     // The CSV's units in one unit of the heading: 1000 for the start, in ms in the CSV and in
     // seconds in the tables; 1 for every other column.
     double csvPerShown;
+    // The heading of the panel's and the PDF's tables, made of the two: "Vмакс, м/с", "№".
+    const char* header = nullptr;
 };
 
 // Every column, in the CSV's order: ride, start_ms, duration_s, direction, start_height_m,

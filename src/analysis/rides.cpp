@@ -22,12 +22,11 @@ namespace trelvo::analysis {
 
 namespace {
 
-constexpr std::size_t shortestRide = 100;         // a ride lasts at least 1 s
-constexpr std::size_t longestPause = 100;         // runs closer than 1 s are one ride
-constexpr std::size_t windowMargin = 200;         // 2 s of rest around each ride
-constexpr std::size_t v95Margin = 100;            // V95 leaves out 1 s at either end
-constexpr std::size_t jerkHalfWidth = 25;         // jerk: slope over 0.5 s
-constexpr std::size_t soundReferenceSamples = 7;  // the level is taken against samples 5 and 6
+constexpr std::size_t shortestRide = 100;  // a ride lasts at least 1 s
+constexpr std::size_t longestPause = 100;  // runs closer than 1 s are one ride
+constexpr std::size_t windowMargin = 200;  // 2 s of rest around each ride
+constexpr std::size_t v95Margin = 100;     // V95 leaves out 1 s at either end
+constexpr std::size_t jerkHalfWidth = 25;  // jerk: slope over 0.5 s
 
 std::optional<double> finite(double value) {
     return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
@@ -49,12 +48,8 @@ void rideInputOf(const std::vector<Sample>& decodedSamples, RideInput& input) {
                                       &input.stationSpeed, &input.height, &input.time}) {
         resizeLarge(*array, n);
     }
-    // The sound level is taken against the mean reading of samples 5 and 6.
-    const bool withSound = n >= soundReferenceSamples;
-    const float reference = withSound ? soundReference(decodedSamples[5][Sample::sound],
-                                                       decodedSamples[6][Sample::sound])
-                                      : 0.0f;
-    resizeLarge(input.soundLevel, withSound ? n : 0);
+    const std::optional<float> reference = soundReference(decodedSamples);
+    resizeLarge(input.soundLevel, reference ? n : 0);
     // One pass over the samples, which are large.
     for (std::size_t i = 0; i < n; ++i) {
         const Sample& s = decodedSamples[i];
@@ -64,7 +59,7 @@ void rideInputOf(const std::vector<Sample>& decodedSamples, RideInput& input) {
         input.stationSpeed[i] = s[Sample::stationSpeed];
         input.height[i] = s[Sample::height];
         input.time[i] = s[Sample::time];
-        if (withSound) input.soundLevel[i] = soundLevel(s[Sample::sound], reference);
+        if (reference) input.soundLevel[i] = soundLevel(s[Sample::sound], *reference);
     }
 }
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/display_text.h"
+#include "system/display_text.h"
 
 namespace trelvo {
 

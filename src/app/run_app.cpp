@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "app/shell.h"
-#include "platform/display_text.h"
 #include "platform/font_lookup.h"
 #include "settings/settings.h"
+#include "system/display_text.h"
 #include "ui/plot/plot.h"
 
 namespace trelvo {

@@ -8,12 +8,12 @@
 #include <system_error>
 
 #include "app/app_settings.h"
-#include "platform/display_text.h"
 #include "platform/font_lookup.h"
 #include "platform/open_dialog.h"
 #include "platform/png_file.h"
 #include "platform/save_dialog.h"
 #include "report/report_export.h"
+#include "system/display_text.h"
 #include "ui/device_tab/device_tab.h"
 #include "ui/graph_panels/graph_panel.h"
 #include "ui/plot/plot.h"

@@ -1,11 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/sound_level.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace trelvo {
 
-float soundReference(float sound5, float sound6) { return (sound6 + sound5) * 0.5f; }
+std::optional<float> soundReference(std::span<const Sample> samples) {
+    if (samples.empty()) {
+        return std::nullopt;
+    }
+    const std::size_t last = samples.size() - 1;
+    const float sound5 = samples[std::min<std::size_t>(5, last)][Sample::sound];
+    const float sound6 = samples[std::min<std::size_t>(6, last)][Sample::sound];
+    return (sound6 + sound5) * 0.5f;
+}
 
 float soundLevel(float reading, float reference) {
     return static_cast<float>(

@@ -5,7 +5,7 @@
 #include <shlobj.h>
 #include <windows.h>
 
-#include "platform/display_text.h"
+#include "system/display_text.h"
 #else
 #include <gtk/gtk.h>
 

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/atomic_file.h"
+#include "system/atomic_file.h"
 
 namespace trelvo::platform {
 

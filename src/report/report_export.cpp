@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/atomic_file.h"
+#include "system/atomic_file.h"
 
 #ifndef TRELVO_REPORT_HOST
 #define TRELVO_REPORT_HOST "localhost"

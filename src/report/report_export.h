@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "platform/open_url.h"
-#include "platform/run_command.h"
 #include "series/plot_series.h"
+#include "system/open_url.h"
+#include "system/run_command.h"
 
 namespace trelvo {
 
@@ -18,12 +18,11 @@ std::string reportPageUrl();
 // The report generator's command line for a report file: "PDF_Generation.exe <fileName>".
 std::string generatorCommandLine(const std::string& fileName);
 
-// Puts the report document of `set` on `out`: the object with "data", an array whose entry i
-// holds the points of series i as objects {"x": value, "y": position} in time order (null for
-// an empty series before a non-empty one, no "data" when every series is empty), and
-// "xSwither", the axis mode. The text is byte for byte what nlohmann json's dump(4) makes of
-// that document; it is streamed, since a long recording gives some 190 MB. Returns whether
-// `out` took all of it.
+// Puts the report document of `set` on `out`, in the format of report/report_format.h: the
+// series in number order, each with its points in time order (null for an empty series before
+// a non-empty one, no series array when every series is empty), and the axis mode. The text is byte
+// for byte what nlohmann json's dump(4) makes of that document; it is streamed, since a long
+// recording gives some 190 MB. Returns whether `out` took all of it.
 bool writeReportJson(std::ostream& out, const SeriesSet& set, bool byHeight);
 
 // Writes the report document of `set` into `fileName` through a temporary file in the same

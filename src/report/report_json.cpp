@@ -8,11 +8,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "report/report_export.h"
+#include "report/report_format.h"
 
 namespace trelvo {
 
@@ -40,11 +42,36 @@ std::uint32_t bitsOf(float value) {
     return bits;
 }
 
+// The text of `parts` one after the other, made when the program is compiled.
+template <std::size_t capacity>
+struct JoinedText {
+    char text[capacity]{};
+    std::size_t size = 0;
+
+    consteval JoinedText(std::initializer_list<std::string_view> parts) {
+        for (const std::string_view part : parts) {
+            for (const char c : part) {
+                text[size++] = c;
+            }
+        }
+    }
+    constexpr std::string_view view() const { return {text, size}; }
+};
+
 // Every point of an inner array is written as two fragments, its value with what comes before
 // it and its position with what surrounds it. The first point of an array drops the leading
 // comma of its first fragment.
-constexpr std::string_view valueHead = ",\n            {\n                \"x\": ";
-constexpr std::string_view positionHead = ",\n                \"y\": ";
+// Members' names are quoted and followed by ": ".
+constexpr std::string_view pointIndent = "                ";
+constexpr std::string_view topIndent = "    ";
+constexpr JoinedText<64> valueHeadText{",\n            {\n", pointIndent, "\"",
+                                       report_format::valueKey, "\": "};
+constexpr JoinedText<64> positionHeadText{",\n", pointIndent, "\"", report_format::positionKey,
+                                          "\": "};
+constexpr JoinedText<32> dataHeadText{topIndent, "\"", report_format::dataKey, "\": ["};
+constexpr JoinedText<32> byHeightHeadText{topIndent, "\"", report_format::byHeightKey, "\": "};
+constexpr std::string_view valueHead = valueHeadText.view();
+constexpr std::string_view positionHead = positionHeadText.view();
 constexpr std::string_view pointTail = "\n            }";
 
 // A fragment lives in a slot of fixed size and is copied a whole slot at a time, which takes
@@ -180,7 +207,8 @@ private:
 // The layout is that of nlohmann json's pretty printing with an indent of four: every member
 // and every array element on a line of its own, ",\n" between elements, the closing bracket
 // on a line of its own at the indent of its opening line, no line break at the very end. The
-// members of the top-level object come sorted by name, "data" before "xSwither".
+// members of the top-level object come sorted by name, as nlohmann json sorts them: the
+// series before the axis mode (report/report_format.h has the names).
 bool writeReportJson(std::ostream& out, const SeriesSet& set, bool byHeight) {
     int dataLength = 0;
     for (int i = 0; i < seriesCount; ++i) {
@@ -191,7 +219,7 @@ bool writeReportJson(std::ostream& out, const SeriesSet& set, bool byHeight) {
     ChunkedWriter writer(out);
     writer.put("{\n");
     if (dataLength > 0) {
-        writer.put("    \"data\": [");
+        writer.put(dataHeadText.view());
         const auto first = std::find_if(set.begin(), set.end(),
                                         [](const PlotSeries& series) { return series.size() > 0; });
         const PositionFragments positions(*first);
@@ -220,7 +248,8 @@ bool writeReportJson(std::ostream& out, const SeriesSet& set, bool byHeight) {
         }
         writer.put("\n    ],\n");
     }
-    writer.put(byHeight ? "    \"xSwither\": true\n}"sv : "    \"xSwither\": false\n}"sv);
+    writer.put(byHeightHeadText.view());
+    writer.put(byHeight ? "true\n}"sv : "false\n}"sv);
     return writer.flush();
 }
 

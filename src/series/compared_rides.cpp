@@ -13,13 +13,22 @@ namespace trelvo {
 // --- The charts and colours ---
 
 const std::array<OverlayChartSpec, kOverlayCharts>& overlayCharts() {
-    static const std::array<OverlayChartSpec, kOverlayCharts> charts{{
-        {"Скорость", "%g м/с", "м/с"},
-        {"Ускорение", "%g м/с²", "м/с²"},
-        {"Вибрация X", "%g mg", "mg"},
-        {"Вибрация Y", "%g mg", "mg"},
-        {"Вибрация Z", "%g mg", "mg"},
-    }};
+    using analysis::RideSignals;
+    static const std::array<OverlayChartSpec, kOverlayCharts> charts = [] {
+        std::array<OverlayChartSpec, kOverlayCharts> table{{
+            {"Скорость", nullptr, "м/с", &RideSignals::speed},
+            {"Ускорение", nullptr, "м/с²", &RideSignals::acceleration},
+            {"Вибрация X", nullptr, "mg", &RideSignals::wdX},
+            {"Вибрация Y", nullptr, "mg", &RideSignals::wdY},
+            {"Вибрация Z", nullptr, "mg", &RideSignals::wkZ},
+        }};
+        static std::array<std::string, kOverlayCharts> formats;
+        for (std::size_t c = 0; c < kOverlayCharts; ++c) {
+            formats[c] = std::string("%g ") + table[c].unit;
+            table[c].yFormat = formats[c].c_str();
+        }
+        return table;
+    }();
     return charts;
 }
 
@@ -64,10 +73,8 @@ void narrowed(const std::vector<double>& from, std::vector<float>& to) {
 void fillOverlay(ComparedRide& compared, const analysis::RideSignals& signals) {
     narrowed(signals.time, compared.time);
     narrowed(signals.height, compared.height);
-    const std::vector<double>* values[kOverlayCharts] = {&signals.speed, &signals.acceleration,
-                                                         &signals.wdX, &signals.wdY, &signals.wkZ};
     for (std::size_t c = 0; c < kOverlayCharts; ++c) {
-        narrowed(*values[c], compared.values[c]);
+        narrowed(signals.*overlayCharts()[c].signal, compared.values[c]);
     }
 }
 

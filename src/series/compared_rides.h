@@ -35,14 +35,26 @@ struct RideKey {
     bool operator==(const RideKey&) const = default;
 };
 
-// The overlay's charts, one tab each: what it plots, in which unit.
+// The signals of a ride that are plotted over the ride, by the comparison window (a tab each)
+// and by the report's sheet of the ride: what each one is, in which unit, and where
+// analysis::rideSignals puts it.
 struct OverlayChartSpec {
-    const char* tabLabel;  // also the plot's title
-    const char* yFormat;   // the value axis's tick labels
+    const char* tabLabel;  // its name: the tab, the plot's title, a line's legend
+    const char* yFormat;   // the value axis's tick labels: "%g " and the unit
     const char* unit;      // written after a value by the tracker, the figures and the spectrum
+    std::vector<double> analysis::RideSignals::*signal;
 };
 
 inline constexpr std::size_t kOverlayCharts = 5;
+
+// Positions in overlayCharts().
+namespace overlay_chart {
+inline constexpr std::size_t speed = 0;
+inline constexpr std::size_t acceleration = 1;
+inline constexpr std::size_t vibrationX = 2;
+inline constexpr std::size_t vibrationY = 3;
+inline constexpr std::size_t vibrationZ = 4;
+}  // namespace overlay_chart
 
 // «Скорость», «Ускорение», «Вибрация X», «Вибрация Y», «Вибрация Z», in tab order.
 const std::array<OverlayChartSpec, kOverlayCharts>& overlayCharts();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <span>
 
 #include "device/sound_level.h"
 
@@ -39,31 +40,14 @@ PlotSeries& PlotSeries::operator=(PlotSeries&& other) noexcept {
 
 namespace {
 
-// The reference samples: sample 5 for the accelerations under `zeroAxes`, samples 5 and 6
-// for the sound level. A recording of fewer than seven samples lacks one or both of them;
-// each then falls back to the last sample of the recording, so that nothing beyond it is
-// read and both options keep their meaning: the accelerations are still relative to a sample
-// of this recording (0 where the reading equals it) and the level is still 0 dB at a reading
-// equal to the reference. With six samples the level is thus taken against sample 5 alone.
-std::size_t referenceSample(std::size_t wanted, std::size_t sampleCount) {
-    return wanted < sampleCount ? wanted : sampleCount - 1;
+// The reference sample of the accelerations under `zeroAxes`: sample 5. A recording of fewer
+// than six samples lacks it and falls back to its last sample, the way the sound level's
+// reference does (device/sound_level.h), so that nothing beyond the recording is read and the
+// option keeps its meaning: the accelerations are still relative to a sample of this
+// recording (0 where the reading equals it).
+std::size_t zeroReference(std::size_t sampleCount) {
+    return std::min<std::size_t>(5, sampleCount - 1);
 }
-
-// Series 0 to 12 in order: decoded fields.
-constexpr int decodedFields[] = {
-    Sample::accelX,       Sample::accelZ,       Sample::accelY,       Sample::temperature,
-    Sample::angularRateX, Sample::angularRateZ, Sample::angularRateY, Sample::tiltX,
-    Sample::tiltZ,        Sample::tiltY,        Sample::stationSpeed, Sample::height,
-    Sample::byte39,
-};
-
-// Series 13 to 16 in order: motion fields taken relative to sample 5 under `zeroAxes`.
-constexpr int zeroedMotionFields[] = {
-    Sample::filteredAccelY,
-    Sample::filteredAccelX,
-    Sample::filteredAccelZ,
-    Sample::reserved23,
-};
 
 }  // namespace
 
@@ -83,40 +67,37 @@ void addSample(SeriesSet& set, const DataSet& dataSet, int i) {
     assert(i >= 1 && static_cast<std::size_t>(i) + 1 < sampleCount);
     const Sample& decoded = decodedSamples[static_cast<std::size_t>(i)];
     const Sample& motion = motionSamples[static_cast<std::size_t>(i)];
-    const std::size_t zeroRef = referenceSample(5, sampleCount);
-
+    const Sample& decodedZero = decodedSamples[zeroReference(sampleCount)];
+    const Sample& motionZero = motionSamples[zeroReference(sampleCount)];
+    const float reference = *soundReference(std::span(decodedSamples.data(), sampleCount));
     const float position = seriesPosition(dataSet, static_cast<std::size_t>(i));
-    int n = 0;
 
-    for (const int field : decodedFields) {
-        float value = decoded[field];
-        if (dataSet.zeroAxes && n <= 2) {
-            value = value - decodedSamples[zeroRef][field];
+    // The subtraction under `zeroAxes` is in single precision.
+    for (std::size_t n = 0; n < seriesTable.size(); ++n) {
+        const Sample::Field field = seriesTable[n].field;
+        float value = 0.0f;
+        switch (seriesTable[n].source) {
+            case SeriesSource::decoded:
+                value = decoded[field];
+                break;
+            case SeriesSource::zeroedDecoded:
+                value = dataSet.zeroAxes ? decoded[field] - decodedZero[field] : decoded[field];
+                break;
+            case SeriesSource::motion:
+                value = motion[field];
+                break;
+            case SeriesSource::zeroedMotion:
+                value = dataSet.zeroAxes ? motion[field] - motionZero[field] : motion[field];
+                break;
+            case SeriesSource::motionMagnitude:
+                value = std::fabs(motion[field]);
+                break;
+            case SeriesSource::soundLevel:
+                value = soundLevel(decoded[field], reference);
+                break;
         }
-        set[static_cast<std::size_t>(n++)].addPoint(value, position);
+        set[n].addPoint(value, position);
     }
-    for (const int field : zeroedMotionFields) {
-        float value = motion[field];
-        if (dataSet.zeroAxes) {
-            value = value - motionSamples[zeroRef][field];
-        }
-        set[static_cast<std::size_t>(n++)].addPoint(value, position);
-    }
-    set[static_cast<std::size_t>(n++)].addPoint(std::fabs(motion[Sample::computedSpeed]), position);
-    set[static_cast<std::size_t>(n++)].addPoint(motion[Sample::reserved19], position);
-    for (int field = Sample::velocityX; field <= Sample::reserved36; ++field) {
-        set[static_cast<std::size_t>(n++)].addPoint(motion[field], position);
-    }
-
-    // Sound level in decibels against the mean reading of the reference samples; the mean in
-    // single precision, the rest in double. A silent sample or a silent reference gives an
-    // infinite or undefined level, which is kept as it is.
-    const float reference =
-        soundReference(decodedSamples[referenceSample(5, sampleCount)][Sample::sound],
-                       decodedSamples[referenceSample(6, sampleCount)][Sample::sound]);
-    set[static_cast<std::size_t>(n++)].addPoint(soundLevel(decoded[Sample::sound], reference),
-                                                position);
-    assert(n == seriesCount);
 }
 
 SeriesSet buildSeries(const DataSet& dataSet) {

@@ -56,28 +56,99 @@ struct PlotSeries {
     }
 };
 
+// Where a series takes its value from: a field of the decoded sample or of its motion sample,
+// as it is, relative to the reference sample when the recording's `zeroAxes` is set, or as
+// its absolute value; or the sound level in decibels (device/sound_level.h).
+enum class SeriesSource : std::uint8_t {
+    decoded,
+    zeroedDecoded,
+    motion,
+    zeroedMotion,
+    motionMagnitude,
+    soundLevel,
+};
+
+// One series: its source and the field of the sample it reads.
+struct SeriesRow {
+    SeriesSource source;
+    Sample::Field field;
+};
+
+// The series of a recording: a series' number is its row. The report file lists the series in
+// this order and the report generator knows each one by its number, so rows are never moved.
+inline constexpr std::array<SeriesRow, 33> seriesTable = {{
+    {SeriesSource::zeroedDecoded, Sample::accelX},
+    {SeriesSource::zeroedDecoded, Sample::accelZ},
+    {SeriesSource::zeroedDecoded, Sample::accelY},
+    {SeriesSource::decoded, Sample::temperature},
+    {SeriesSource::decoded, Sample::angularRateX},
+    {SeriesSource::decoded, Sample::angularRateZ},
+    {SeriesSource::decoded, Sample::angularRateY},
+    {SeriesSource::decoded, Sample::tiltX},
+    {SeriesSource::decoded, Sample::tiltZ},
+    {SeriesSource::decoded, Sample::tiltY},
+    {SeriesSource::decoded, Sample::stationSpeed},
+    {SeriesSource::decoded, Sample::height},
+    {SeriesSource::decoded, Sample::byte39},
+    {SeriesSource::zeroedMotion, Sample::filteredAccelY},
+    {SeriesSource::zeroedMotion, Sample::filteredAccelX},
+    {SeriesSource::zeroedMotion, Sample::filteredAccelZ},
+    {SeriesSource::zeroedMotion, Sample::reserved23},
+    {SeriesSource::motionMagnitude, Sample::computedSpeed},
+    {SeriesSource::motion, Sample::reserved19},
+    {SeriesSource::motion, Sample::velocityX},
+    {SeriesSource::motion, Sample::velocityZ},
+    {SeriesSource::motion, Sample::velocityY},
+    {SeriesSource::motion, Sample::displacementX},
+    {SeriesSource::motion, Sample::displacementZ},
+    {SeriesSource::motion, Sample::displacementY},
+    {SeriesSource::motion, Sample::angleX},
+    {SeriesSource::motion, Sample::angleZ},
+    {SeriesSource::motion, Sample::angleY},
+    {SeriesSource::motion, Sample::reserved33},
+    {SeriesSource::motion, Sample::reserved34},
+    {SeriesSource::motion, Sample::reserved35},
+    {SeriesSource::motion, Sample::reserved36},
+    {SeriesSource::soundLevel, Sample::sound},
+}};
+
 // The 33 series of a recording, numbered 0 to 32.
-inline constexpr int seriesCount = 33;
+inline constexpr int seriesCount = static_cast<int>(seriesTable.size());
 using SeriesSet = std::array<PlotSeries, seriesCount>;
+
+// The number of the series that reads `field` from `source`; the program does not compile
+// when there is none.
+consteval int seriesNumber(SeriesSource source, Sample::Field field) {
+    for (std::size_t n = 0; n < seriesTable.size(); ++n) {
+        if (seriesTable[n].source == source && seriesTable[n].field == field) {
+            return static_cast<int>(n);
+        }
+    }
+    throw "no such series";
+}
 
 // Numbers of the series that the graph panel draws or the report generator reads.
 namespace series {
-inline constexpr int accelX = 0;
-inline constexpr int accelZ = 1;
-inline constexpr int accelY = 2;
-inline constexpr int angularRateX = 4;
-inline constexpr int angularRateZ = 5;
-inline constexpr int angularRateY = 6;
-inline constexpr int tiltX = 7;
-inline constexpr int tiltZ = 8;
-inline constexpr int tiltY = 9;
-inline constexpr int stationSpeed = 10;
-inline constexpr int height = 11;
-inline constexpr int filteredAccelY = 13;
-inline constexpr int filteredAccelX = 14;
-inline constexpr int filteredAccelZ = 15;
-inline constexpr int computedSpeed = 17;
-inline constexpr int soundLevel = 32;
+inline constexpr int accelX = seriesNumber(SeriesSource::zeroedDecoded, Sample::accelX);
+inline constexpr int accelZ = seriesNumber(SeriesSource::zeroedDecoded, Sample::accelZ);
+inline constexpr int accelY = seriesNumber(SeriesSource::zeroedDecoded, Sample::accelY);
+inline constexpr int angularRateX = seriesNumber(SeriesSource::decoded, Sample::angularRateX);
+inline constexpr int angularRateZ = seriesNumber(SeriesSource::decoded, Sample::angularRateZ);
+inline constexpr int angularRateY = seriesNumber(SeriesSource::decoded, Sample::angularRateY);
+inline constexpr int tiltX = seriesNumber(SeriesSource::decoded, Sample::tiltX);
+inline constexpr int tiltZ = seriesNumber(SeriesSource::decoded, Sample::tiltZ);
+inline constexpr int tiltY = seriesNumber(SeriesSource::decoded, Sample::tiltY);
+inline constexpr int stationSpeed = seriesNumber(SeriesSource::decoded, Sample::stationSpeed);
+inline constexpr int height = seriesNumber(SeriesSource::decoded, Sample::height);
+inline constexpr int filteredAccelY =
+    seriesNumber(SeriesSource::zeroedMotion, Sample::filteredAccelY);
+inline constexpr int filteredAccelX =
+    seriesNumber(SeriesSource::zeroedMotion, Sample::filteredAccelX);
+inline constexpr int filteredAccelZ =
+    seriesNumber(SeriesSource::zeroedMotion, Sample::filteredAccelZ);
+inline constexpr int computedSpeed =
+    seriesNumber(SeriesSource::motionMagnitude, Sample::computedSpeed);
+inline constexpr int soundLevel = seriesNumber(SeriesSource::soundLevel, Sample::sound);
 }  // namespace series
 
 // The number N of samples that a recording's series are taken from: those that it has both

@@ -12,7 +12,8 @@ struct Rgba {
 };
 
 // One line of a chart: the series it draws, its legend label, its colour, and the unit of its
-// values as the panel writes it after a number (the tracker, the figures, the spectrum).
+// values as the panel writes it after a number (the tracker, the figures, the spectrum): the
+// chart's `valueUnit` unless the line's quantity is another.
 struct PlotLineSpec {
     int series;
     const char* label;

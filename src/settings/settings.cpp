@@ -13,8 +13,8 @@
 #include <system_error>
 #include <variant>
 
-#include "platform/atomic_file.h"
-#include "platform/display_text.h"
+#include "system/atomic_file.h"
+#include "system/display_text.h"
 
 namespace trelvo {
 

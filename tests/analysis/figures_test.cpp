@@ -56,8 +56,10 @@ TEST(RideFigures, TheMeasuredFiguresRunFromVMaxToSoundEq) {
         if (f.kind != FigureKind::measured) continue;
         measured.emplace_back(f.name);
         if (f.canBeNegative) negative.emplace_back(f.name);
-        EXPECT_NE(std::string(f.header).find(f.unit), std::string::npos) << f.header;
+        EXPECT_EQ(std::string(f.header), std::string(f.quantity) + ", " + f.unit);
     }
+    EXPECT_STREQ(findRideFigure("v_max")->header, "Vмакс, м/с");
+    EXPECT_STREQ(findRideFigure("direction")->header, "Направл.") << "no unit, no comma";
     EXPECT_EQ(measured, (std::vector<std::string>{
                             "v_max", "v95", "v_station_max", "a_max", "a95_acc", "d_max", "a95_dec",
                             "jerk_max", "x_pp_max", "x_a95", "y_pp_max", "y_a95", "z_pp_max",

@@ -13,6 +13,7 @@
 #include "analysis/filters.h"
 #include "analysis/peak_to_peak.h"
 #include "analysis/trips.h"
+#include "device/sound_level.h"
 
 namespace {
 
@@ -272,9 +273,15 @@ TEST(RideInputOf, TakesTheFieldsAndTheSoundLevelOfTheSoundPlot) {
     EXPECT_EQ(in.soundLevel[2], 20.0f);
     EXPECT_EQ(in.soundLevel[3], -INFINITY);
 
+    // Six samples: the level is taken against sample 5 alone, as in the plot series.
     samples.resize(6);
+    const RideInput six = rideInputOf(samples);
+    ASSERT_EQ(six.soundLevel.size(), 6u);
+    EXPECT_EQ(six.soundLevel[5], 0.0f);
+    EXPECT_EQ(six.soundLevel[4], trelvo::soundLevel(100.0f, 50.0f));
+    EXPECT_EQ(six.time.size(), 6u);
+    samples.clear();
     EXPECT_TRUE(rideInputOf(samples).soundLevel.empty());
-    EXPECT_EQ(rideInputOf(samples).time.size(), 6u);
 }
 
 // One input written again and again, for recordings longer, shorter, without sound and with it

@@ -9,14 +9,10 @@ set -euo pipefail
 bin=$1
 x11_close=$2
 artifacts=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/rec" "$work/run" "$work/home" "$artifacts"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-session_helpers=$(dirname "$(readlink -f "$0")")/window_session.sh
 # shellcheck source=window_session.sh
-source "$session_helpers"
+source "$(dirname "$(readlink -f "$0")")/window_session.sh"
+window_test_start
+mkdir -p "$work/rec" "$work/run"
 
 # One round trip each: ride 1 up, ride 2 down.
 "$bin/trelvo-make-samples" --seed 7 "$work/rec/A.DAT"
@@ -26,7 +22,7 @@ cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 set -euo pipefail
 bin=$1; x11_close=$2; work=$3; artifacts=$4
-fail() { echo "FAIL: $*" >&2; import -window root "$artifacts/compare-failed.png" || true; kill "$pid" 2>/dev/null; exit 1; }
+shot=compare
 # shellcheck source=window_session.sh
 source "$WINDOW_SESSION"
 first='#56B4E9'   # the first ride's colour (sky blue)
@@ -61,12 +57,7 @@ import -window root -crop 1280x720+0+0 "$artifacts/compare-saved.png"
 
 close_window
 SESSION
-chmod +x "$work/session.sh"
-
-XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" HOME="$work/home" XDG_DATA_HOME="$work/home" GSETTINGS_BACKEND=memory \
-  WINDOW_SESSION=$session_helpers \
-  xvfb-run -a -s "-screen 0 1600x900x24" "$work/session.sh" "$bin" "$x11_close" "$work" "$artifacts" ||
-  { cat "$work/err.txt" >&2 2>/dev/null || true; fail "the session failed"; }
+run_window_session "$bin" "$x11_close" "$work" "$artifacts"
 [ "$(cat "$work/code.txt")" = 0 ] || fail "exit code $(cat "$work/code.txt")"
 
 picture="$work/run/Сравнение-Скорость.png"

@@ -11,17 +11,16 @@ set -euo pipefail
 trelvo=$1
 x11_close=$2
 artifacts=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$artifacts"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=window_session.sh
+source "$(dirname "$(readlink -f "$0")")/window_session.sh"
+window_test_start
 
 cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 set -euo pipefail
 trelvo=$1; x11_close=$2; work=$3; artifacts=$4
-fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null; exit 1; }
+# shellcheck source=window_session.sh
+source "$WINDOW_SESSION"
 # Starts trelvo with a config folder of its own, checks its window's size against $1, takes a
 # screenshot of the window's top left corner into $work/$2.png, closes it.
 shoot() {
@@ -44,12 +43,9 @@ shoot 2560x1440 scale2
 echo 'Xft.dpi: 288' | xrdb -nocpp -merge
 shoot 2700x1800 scale3
 SESSION
-chmod +x "$work/session.sh"
 # -noreset: the server would otherwise reset when its last client leaves, losing the
 # resources between xrdb and trelvo.
-XDG_STATE_HOME="$work/state" GSETTINGS_BACKEND=memory \
-  xvfb-run -a -s "-noreset -screen 0 3000x2000x24" \
-  "$work/session.sh" "$trelvo" "$x11_close" "$work" "$artifacts" || fail "the session failed"
+xvfb_options=-noreset screen=3000x2000 run_window_session "$trelvo" "$x11_close" "$work" "$artifacts"
 cp "$work/scale2.png" "$artifacts/content_scale-2.png"
 echo "content scale: the window 1280x720, 1920x1080, 2560x1440 and 2700x1800 (90 % of the screen)"
 

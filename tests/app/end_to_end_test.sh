@@ -8,11 +8,10 @@ set -euo pipefail
 bin=$1
 x11_close=$2
 artifacts=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/rec" "$work/run" "$work/stubs" "$work/home" "$artifacts"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=window_session.sh
+source "$(dirname "$(readlink -f "$0")")/window_session.sh"
+window_test_start
+mkdir -p "$work/rec" "$work/run" "$work/stubs"
 
 "$bin/trelvo-make-samples" --seed 7 --samples 4000 "$work/rec/RIDE.DAT"
 
@@ -31,7 +30,6 @@ cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 set -euo pipefail
 bin=$1; x11_close=$2; work=$3; artifacts=$4
-fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null; exit 1; }
 # shellcheck source=window_session.sh
 source "$WINDOW_SESSION"
 
@@ -60,13 +58,7 @@ import -window root -crop 1280x720+0+0 "$artifacts/end_to_end-closed.png"
 
 close_window
 SESSION
-chmod +x "$work/session.sh"
-
-WINDOW_SESSION=$(dirname "$(readlink -f "$0")")/window_session.sh \
-XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" HOME="$work/home" XDG_DATA_HOME="$work/home" GSETTINGS_BACKEND=memory STUB_LOG="$work" \
-  PATH="$work/stubs:$PATH" \
-  xvfb-run -a -s "-screen 0 1600x900x24" "$work/session.sh" "$bin" "$x11_close" "$work" "$artifacts" ||
-  { cat "$work/err.txt" >&2 2>/dev/null || true; fail "the session failed"; }
+STUB_LOG="$work" PATH="$work/stubs:$PATH" run_window_session "$bin" "$x11_close" "$work" "$artifacts"
 
 [ "$(cat "$work/code.txt")" = 0 ] || fail "exit code $(cat "$work/code.txt")"
 [ "$(cat "$work/out.txt")" = "$work/rec - VAR - PATH" ] || fail "standard output: $(cat "$work/out.txt")"

@@ -11,11 +11,10 @@ bin=$1
 x11_close=$2
 xdnd_drop=$3
 artifacts=$4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/rec one" "$work/other" "$artifacts"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=window_session.sh
+source "$(dirname "$(readlink -f "$0")")/window_session.sh"
+window_test_start
+mkdir -p "$work/rec one" "$work/other"
 
 "$bin/trelvo-make-samples" --seed 7 --samples 3000 "$work/rec one/RIDE ONE.DAT"
 # A name that is not UTF-8 (Latin-1 "é"): it must reach the reader unchanged.
@@ -26,7 +25,6 @@ cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 set -euo pipefail
 bin=$1; x11_close=$2; xdnd_drop=$3; work=$4; artifacts=$5; latin1=$6
-fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null; exit 1; }
 # shellcheck source=window_session.sh
 source "$WINDOW_SESSION"
 stop() {
@@ -65,10 +63,5 @@ stop
   fail "drops, standard output: $(cat "$work/out.txt")"
 [ ! -s "$work/err.txt" ] || fail "drops, standard error: $(cat "$work/err.txt")"
 SESSION
-chmod +x "$work/session.sh"
-
-WINDOW_SESSION=$(dirname "$(readlink -f "$0")")/window_session.sh \
-XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" GSETTINGS_BACKEND=memory xvfb-run -a -s "-screen 0 1600x900x24" \
-  "$work/session.sh" "$bin" "$x11_close" "$xdnd_drop" "$work" "$artifacts" "$latin1" ||
-  fail "the session failed"
+run_window_session "$bin" "$x11_close" "$xdnd_drop" "$work" "$artifacts" "$latin1"
 echo "open files: command line, dropped folder and dropped file opened as expected"

@@ -6,11 +6,10 @@
 set -euo pipefail
 trelvo=$1
 x11_close=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=window_session.sh
+source "$(dirname "$(readlink -f "$0")")/window_session.sh"
+window_test_start
 cd "$work"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # No display: GLFW cannot start.
 set +e
@@ -42,8 +41,7 @@ set +e
 wait $pid
 echo $? >"$work/code.txt"
 SESSION
-chmod +x "$work/session.sh"
-XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" GSETTINGS_BACKEND=memory xvfb-run -a -s "-screen 0 1600x900x24" "$work/session.sh" "$trelvo" "$x11_close" "$work"
+run_window_session "$trelvo" "$x11_close" "$work"
 
 [ "$(cat "$work/title.txt")" = "Trelvo - Только для ОРВЕН-Д2" ] || fail "title: $(cat "$work/title.txt")"
 grep -q 'Geometry: 1280x720' "$work/geometry.txt" || fail "geometry: $(cat "$work/geometry.txt")"

@@ -9,20 +9,19 @@ set -euo pipefail
 bin=$1
 x11_close=$2
 artifacts=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home" "$artifacts"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=window_session.sh
+source "$(dirname "$(readlink -f "$0")")/window_session.sh"
+window_test_start
 
 "$bin/trelvo-make-samples" --seed 3 --samples 20000 "$work/LIFT.DAT"
 mkdir -p "$work/limits"
 printf 'name = "Окно"\n[maximum]\nx_pp_max = 0.5\n' >"$work/limits/lift.toml"
 
 cat >"$work/session.sh" <<'SESSION'
+#!/usr/bin/env bash
 set -euo pipefail
 bin=$1; x11_close=$2; work=$3; artifacts=$4
-fail() { echo "FAIL: $*" >&2; import -window root "$artifacts/requirements-failed.png" || true; kill "$pid" 2>/dev/null; exit 1; }
+shot=requirements
 source "$WINDOW_SESSION"
 # Pixels near the red of a figure outside its limits (the text is smoothed at its edges).
 red() {
@@ -62,12 +61,6 @@ open_rides
 waitfor '[ "$(red)" -gt 100 ]' || fail "the remembered requirements do not judge at start"
 close_window
 SESSION
-chmod +x "$work/session.sh"
-
-XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" HOME="$work/home" XDG_DATA_HOME="$work/home" GSETTINGS_BACKEND=memory \
-  WINDOW_SESSION=$(dirname "$(readlink -f "$0")")/window_session.sh \
-  xvfb-run -a -s "-screen 0 1600x900x24" bash "$work/session.sh" "$bin" "$x11_close" "$work" "$artifacts" ||
-  { cat "$work/err.txt" >&2 2>/dev/null || true; fail "the session failed"; }
-[ "$(cat "$work/code.txt")" = 0 ] || fail "exit code $(cat "$work/code.txt")"
-[ ! -s "$work/err.txt" ] || fail "standard error: $(cat "$work/err.txt")"
+run_window_session "$bin" "$x11_close" "$work" "$artifacts"
+expect_clean_exit
 echo "PASS"

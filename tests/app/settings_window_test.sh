@@ -10,11 +10,10 @@
 set -euo pipefail
 bin=$1
 x11_close=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" "$work/home"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=window_session.sh
+source "$(dirname "$(readlink -f "$0")")/window_session.sh"
+window_test_start
+mkdir -p "$work/run"
 
 "$bin/trelvo-make-samples" --seed 4 --samples 3000 "$work/LIFT.DAT"
 
@@ -22,7 +21,6 @@ cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 set -euo pipefail
 bin=$1; x11_close=$2; work=$3
-fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null; exit 1; }
 # shellcheck source=window_session.sh
 source "$WINDOW_SESSION"
 geometry() { xdotool getwindowgeometry "$win" | sed -n 's/^ *Geometry: //p'; }
@@ -37,8 +35,7 @@ xdotool windowsize "$win" 1000 600
 waitfor '[ "$(geometry)" = 1000x600 ]' || fail "the window was not resized: $(geometry)"
 sleep 0.5
 close_window
-[ "$(cat "$work/code.txt")" = 0 ] || fail "exit code $(cat "$work/code.txt")"
-[ ! -s "$work/err.txt" ] || fail "standard error: $(cat "$work/err.txt")"
+expect_clean_exit
 [ -z "$(ls -A "$work/run")" ] || fail "written into the working folder: $(ls -A "$work/run")"
 grep -qx 'window_width = 1000' "$settings" || fail "settings: $(cat "$settings")"
 grep -qx 'window_height = 600' "$settings" || fail "settings: $(cat "$settings")"
@@ -69,11 +66,5 @@ close_window
     "$work/err.txt" || fail "blocked config, standard error: $(cat "$work/err.txt")"
 [ -z "$(ls -A "$work/run")" ] || fail "written into the working folder: $(ls -A "$work/run")"
 SESSION
-chmod +x "$work/session.sh"
-
-WINDOW_SESSION=$(dirname "$(readlink -f "$0")")/window_session.sh \
-HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" \
-  GSETTINGS_BACKEND=memory \
-  xvfb-run -a -s "-screen 0 1600x900x24" "$work/session.sh" "$bin" "$x11_close" "$work" ||
-  fail "the session failed"
+run_window_session "$bin" "$x11_close" "$work"
 echo "settings: the working folder left empty, the window's size remembered, a broken or unwritable settings file one line each"

@@ -1,7 +1,59 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Helpers for the sessions that drive the real window under Xvfb; sourced by them.
-# `fail` is the session's own; `pid` is the running program's process id. A test script
-# sources it too, for colour_pixels.
+# What the tests of the real window share; each sources it twice. The test itself, for its
+# start and end: a work folder with a home of its own, the session run under Xvfb, the
+# program's exit checked. Its session script, which runs under Xvfb (and finds this file in
+# $WINDOW_SESSION), for driving the window: starting Trelvo, waiting, clicking, reading the
+# screen, closing. `pid` is the running program's process id, `win` its window.
+#
+# A test names the picture of the screen that a failed session leaves in $artifacts with
+# `shot`, set in the session before it sources this file.
+
+# --- Both sides ---
+
+# Says why and stops. In the session it also keeps a picture of the screen,
+# $artifacts/$shot-failed.png (when the test names one), and stops the program.
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${WINDOW_SESSION:-}" ]; then
+    [ -z "${shot:-}" ] || import -window root "$artifacts/$shot-failed.png" || true
+    [ -z "${pid:-}" ] || kill "$pid" 2>/dev/null || true
+  fi
+  exit 1
+}
+
+# --- The test's side ---
+
+# The test's work folder $work, removed when the test ends, with a home of its own; and the
+# folder $artifacts, when the test has one.
+window_test_start() {
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  mkdir -p "$work/home"
+  [ -z "${artifacts:-}" ] || mkdir -p "$artifacts"
+}
+
+# Runs the session script $work/session.sh with the arguments given under Xvfb, on a screen
+# of $screen (1600x900 unless set; $xvfb_options adds to the server's options), in a home,
+# configuration and settings store of its own; the caches (fontconfig's) stay the user's, so
+# that the first window does not wait for them to be made. Variables given before the call
+# (NAME=value run_window_session ...) reach the session too. The test fails when the session
+# does, with the program's standard error.
+run_window_session() {
+  chmod +x "$work/session.sh"
+  XDG_CACHE_HOME="${XDG_CACHE_HOME:-$HOME/.cache}" \
+    HOME="$work/home" XDG_DATA_HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+    XDG_STATE_HOME="$work/state" GSETTINGS_BACKEND=memory WINDOW_SESSION="${BASH_SOURCE[0]}" \
+    xvfb-run -a -s "${xvfb_options:-} -screen 0 ${screen:-1600x900}x24" "$work/session.sh" "$@" ||
+    { cat "$work/err.txt" >&2 2>/dev/null || true; fail "the session failed"; }
+}
+
+# The program that close_window ended exited 0 and wrote nothing on standard error.
+expect_clean_exit() {
+  [ "$(cat "$work/code.txt")" = 0 ] || fail "exit code $(cat "$work/code.txt")"
+  [ ! -s "$work/err.txt" ] || fail "standard error: $(cat "$work/err.txt")"
+}
+
+# --- The session's side ---
 
 # How many pixels of a colour the window shows.
 pixels() {

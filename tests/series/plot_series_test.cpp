@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/rides.h"
 #include "support/recording.h"
 
 namespace trelvo {
@@ -123,7 +124,7 @@ TEST(PlotSeries, TwoSamplesOrFewerGiveEmptySeriesWithRoomReserved) {
 }
 
 // Fewer than seven samples: the missing reference samples fall back to the last sample of
-// the recording (see referenceSample), and nothing beyond the recording is read (the
+// the recording (see soundReference), and nothing beyond the recording is read (the
 // recording's vectors are exactly sized for the address sanitizer).
 TEST(PlotSeries, ShortRecordingsTakeTheLastSampleAsTheMissingReference) {
     for (const std::size_t n : {3u, 4u, 5u, 6u}) {
@@ -141,6 +142,21 @@ TEST(PlotSeries, ShortRecordingsTakeTheLastSampleAsTheMissingReference) {
     const SeriesSet set = buildSeries(d);
     EXPECT_EQ(set[32].points[3].value, 0.0f);
     EXPECT_EQ(set[0].points[3].value, -1.0f);  // sample 4 less sample 5
+}
+
+// The ride figures take the sound level against the same reference as the series, short
+// recordings too.
+TEST(PlotSeries, TheSoundLevelIsTheOneTheRideFiguresTake) {
+    for (const std::size_t n : {3u, 4u, 6u, 7u, 12u}) {
+        const DataSet d = makeRecording(n);
+        const SeriesSet set = buildSeries(d);
+        const analysis::RideInput input = analysis::rideInputOf(d.decodedSamples);
+        ASSERT_EQ(input.soundLevel.size(), n) << n << " samples";
+        for (std::size_t i = 1; i + 1 < n; ++i) {
+            expectSameFloat(set[series::soundLevel].points[i - 1].value, input.soundLevel[i],
+                            series::soundLevel, i);
+        }
+    }
 }
 
 TEST(PlotSeries, ARecordingThatFillsTheRingExactlyKeepsOffsetZero) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "series/compared_rides.h"
 #include "series/plot_series.h"
 
 namespace trelvo {
@@ -27,6 +28,19 @@ TEST(PlotTabs, EveryChartNamesItsValueAxisAndDrawsSeriesOfTheSet) {
     EXPECT_EQ(valueAxisLabel(plotTabs()[3]), "Уровень звука, дБ");
     EXPECT_EQ(plotTabs()[0].lines[3].series, series::computedSpeed);
     EXPECT_STREQ(plotTabs()[0].lines[3].unit, "м/с") << "a speed among the accelerations";
+    EXPECT_STREQ(plotTabs()[0].lines[0].unit, "м/с²");
+    EXPECT_STREQ(plotTabs()[1].lines[2].unit, "°/с") << "the chart's unit";
+}
+
+// The units the panel adds are held once: the vibration tab's and the ride overlays' tick
+// formats and lines follow their unit.
+TEST(PlotTabs, TrelvosOwnFormatsAndLinesFollowTheChartsUnit) {
+    EXPECT_STREQ(vibrationTab().yFormat, "%g mg");
+    for (const PlotLineSpec& line : vibrationTab().lines) EXPECT_STREQ(line.unit, "mg");
+    for (const OverlayChartSpec& chart : overlayCharts()) {
+        EXPECT_EQ(chart.yFormat, std::string("%g ") + chart.unit) << chart.tabLabel;
+    }
+    EXPECT_STREQ(overlayCharts()[overlay_chart::acceleration].yFormat, "%g м/с²");
 }
 
 }  // namespace

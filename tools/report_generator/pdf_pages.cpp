@@ -15,6 +15,7 @@
 #include "report_generator/pdf_chart.h"
 #include "report_generator/pdf_ride_sheets.h"
 #include "report_generator/pdf_rides.h"
+#include "report_generator/pdf_table.h"
 #include "report_generator/pdf_text.h"
 #include "report_generator/report_rides.h"
 #include "series/plot_tabs.h"
@@ -102,27 +103,25 @@ void figuresTable(cairo_t* cr, Text& text, const ReportData& data, double y) {
                         ""});
     }
 
-    const double size = 9.0, pad = 4.0;
-    const double c0 = margin, c1 = margin + contentWidth * 0.56, c2 = margin + contentWidth * 0.78;
-    const double rowHeight = text.measure("Вр", size).second + 2 * pad;
-
-    cairo_rectangle(cr, margin, y, contentWidth, rowHeight);
-    cairo_set_source_rgb(cr, 0.92, 0.92, 0.92);
-    cairo_fill(cr);
-    text.draw("Показатель", c0 + pad, y + pad, size, Align::left, black, true);
-    text.draw("Значение", c1 + pad, y + pad, size, Align::left, black, true);
-    text.draw(where, c2 + pad, y + pad, size, Align::left, black, true);
-    hline(cr, margin, pageWidth - margin, y, 0.8, black);
-    y += rowHeight;
-    hline(cr, margin, pageWidth - margin, y, 0.6, black);
-    for (const Row& row : rows) {
-        text.draw(row.what, c0 + pad, y + pad, size);
-        text.draw(row.value, c1 + pad, y + pad, size);
-        text.draw(row.at, c2 + pad, y + pad, size);
-        y += rowHeight;
-        hline(cr, margin, pageWidth - margin, y, 0.3, grey);
-    }
-    hline(cr, margin, pageWidth - margin, y, 0.8, black);
+    // On the page's full width: the figure takes 56 % of it, its value and where it was
+    // reached 22 % each.
+    TextGrid grid;
+    grid.headers = {"Показатель", "Значение", where};
+    for (const Row& row : rows) grid.cells.insert(grid.cells.end(), {row.what, row.value, row.at});
+    GridLayout layout;
+    layout.style = {.cellPad = 4.0,
+                    .rowPad = 4.0,
+                    .headerFill = {0.92, 0.92, 0.92},
+                    .centredHeadings = false,
+                    .rightAligned = false,
+                    .striped = false,
+                    .ruledRows = true,
+                    .ruledColumns = false};
+    layout.cellSize = layout.headerSize = 9.0;
+    layout.rowHeight = layout.headerHeight =
+        text.measure("Вр", layout.cellSize).second + 2 * layout.style.rowPad;
+    layout.widths = {contentWidth * 0.56, contentWidth * 0.22, contentWidth * 0.22};
+    drawGrid(cr, text, grid, layout, margin, y, 0, grid.rows());
 }
 
 cairo_status_t writeToStream(void* closure, const unsigned char* bytes, unsigned int length) {

@@ -4,6 +4,7 @@
 #include "report_generator/pdf_ride_sheets.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "analysis/ride_table.h"
 #include "report_generator/chart_geometry.h"
 #include "report_generator/pdf_rides.h"
+#include "report_generator/pdf_table.h"
+#include "series/compared_rides.h"
 
 namespace trelvo::reportgen {
 
@@ -121,22 +124,32 @@ void RideSheets::drawPage(cairo_t* cr, Text& text, int page, Box area) const {
                    true) +
          gapAfterSheetTitle;
 
-    const std::vector<ReportPoint> speed = overTime(s.speed, s.time);
-    const std::vector<ReportPoint> acceleration = overTime(s.acceleration, s.time);
-    const std::vector<ReportPoint> x = overTime(s.wdX, s.time);
-    const std::vector<ReportPoint> yAxis = overTime(s.wdY, s.time);
-    const std::vector<ReportPoint> z = overTime(s.wkZ, s.time);
+    // The signals of the comparison window's charts, three to a chart here.
+    const auto& charts = overlayCharts();
+    std::array<std::vector<ReportPoint>, kOverlayCharts> points;
+    for (std::size_t c = 0; c < kOverlayCharts; ++c) {
+        points[c] = overTime(s.*charts[c].signal, s.time);
+    }
+    const auto line = [&](std::size_t c, Colour colour, bool withUnit) {
+        const std::string name = charts[c].tabLabel;
+        return ChartLine{withUnit ? name + ", " + charts[c].unit : name, colour, &points[c]};
+    };
+    const OverlayChartSpec& speed = charts[overlay_chart::speed];
+    const OverlayChartSpec& acceleration = charts[overlay_chart::acceleration];
     const std::string time = "Время от начала движения, с";
 
-    LineChart motion{"Скорость и ускорение", time, "м/с, м/с²", {}, {}};
-    motion.lines = {{"Скорость, м/с", speedColour, &speed},
-                    {"Ускорение, м/с²", accelerationColour, &acceleration}};
-    LineChart horizontal{"Вибрация X и Y (Wd)", time, "mg", {}, {}};
-    horizontal.lines = {{"Вибрация X", xColour, &x}, {"Вибрация Y", yColour, &yAxis}};
+    LineChart motion{
+        "Скорость и ускорение", time, std::string(speed.unit) + ", " + acceleration.unit, {}, {}};
+    motion.lines = {line(overlay_chart::speed, speedColour, true),
+                    line(overlay_chart::acceleration, accelerationColour, true)};
+    LineChart horizontal{
+        "Вибрация X и Y (Wd)", time, charts[overlay_chart::vibrationX].unit, {}, {}};
+    horizontal.lines = {line(overlay_chart::vibrationX, xColour, false),
+                        line(overlay_chart::vibrationY, yColour, false)};
     addSpan(horizontal.spans, s, ride.xPpMaxAt, xHalfCycle, "наибольший размах X");
     addSpan(horizontal.spans, s, ride.yPpMaxAt, yHalfCycle, "наибольший размах Y");
-    LineChart vertical{"Вибрация Z (Wk)", time, "mg", {}, {}};
-    vertical.lines = {{"Вибрация Z", zColour, &z}};
+    LineChart vertical{"Вибрация Z (Wk)", time, charts[overlay_chart::vibrationZ].unit, {}, {}};
+    vertical.lines = {line(overlay_chart::vibrationZ, zColour, false)};
     for (const analysis::SampleSpan& run : s.nonConstant) {
         addSpan(vertical.spans, s, analysis::SampleSpan{s.first + run.first, s.first + run.last},
                 nonConstantShade, "непостоянное ускорение");

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ride-quality section of the report.
 //
-// Sections: sizes and texts; tables of text; the section's cells; laying the section out
+// Sections: sizes and texts; the section's cells; laying the section out
 // (font size, column widths, rows per page); drawing a page.
 
 #include "report_generator/pdf_rides.h"
@@ -27,8 +27,6 @@ constexpr const char* sectionTitle = "Качество поездок (мето�
 constexpr double titleSize = 12.0;
 constexpr double countSize = 9.5;
 constexpr double noteSize = 8.0;
-constexpr double cellPad = 2.5;  // left and right of a cell's text
-constexpr double rowPad = 1.5;   // above and below it
 constexpr double gapAfterTitle = 6.0;
 constexpr double gapAfterCount = 8.0;
 constexpr double gapInRequirements = 4.0;
@@ -36,9 +34,6 @@ constexpr double gapBeforeNotes = 6.0;
 constexpr double gapBetweenNotes = 2.0;
 // The sizes of the cells' type that are tried, largest first.
 constexpr double cellSizes[] = {7.5, 7.0, 6.5, 6.0};
-constexpr Colour headerFill{0.90, 0.90, 0.90};
-constexpr Colour stripeFill{0.96, 0.96, 0.96};
-constexpr Colour outsideRed{0.75, 0.0, 0.0};
 
 std::size_t shownCount(const analysis::RideAnalysis& rides) {
     return std::min(rides.rides.size(), RideSection::shownRides);
@@ -52,108 +47,7 @@ std::string jointsLine(const analysis::RideAnalysis& rides,
     return "Стыки направляющих: " + analysis::jointsText(joints, formatNumber);
 }
 
-void fillRectangle(cairo_t* cr, double x, double y, double w, double h, Colour c) {
-    cairo_rectangle(cr, x, y, w, h);
-    setColour(cr, c);
-    cairo_fill(cr);
-}
-
 }  // namespace
-
-// --- Tables of text ---
-
-// Every column as wide as its widest cell and the widest word of its heading; the header as
-// high as the highest heading wrapped to its column.
-GridLayout layOutGrid(Text& text, const TextGrid& grid, double cellSize) {
-    GridLayout layout;
-    layout.cellSize = cellSize;
-    layout.headerSize = cellSize - 0.5;
-    const std::size_t columns = grid.headers.size();
-    layout.widths.assign(columns, 0.0);
-    for (std::size_t c = 0; c < columns; ++c) {
-        double widest = 0.0;
-        const std::string_view header = grid.headers[c];
-        for (std::size_t from = 0; from <= header.size();) {
-            const std::size_t to = std::min(header.find(' ', from), header.size());
-            const std::string word(header.substr(from, to - from));
-            widest = std::max(widest, text.measure(word, layout.headerSize, true).first);
-            from = to + 1;
-        }
-        for (std::size_t r = 0; r < grid.rows(); ++r) {
-            widest = std::max(widest, text.measure(grid.cells[r * columns + c], cellSize).first);
-        }
-        layout.widths[c] = std::ceil(widest) + 2 * cellPad + 1.0;
-    }
-    layout.rowHeight = text.measure("0123456789вверх—", cellSize).second + 2 * rowPad;
-    return layout;
-}
-
-// Spreads what is left of `width` over the columns evenly, or squeezes the columns into it.
-void fitGrid(GridLayout& layout, double width, bool stretch) {
-    const double total = layout.width();
-    for (double& w : layout.widths) {
-        if (total > width) {
-            w *= width / total;
-        } else if (stretch) {
-            w += (width - total) / static_cast<double>(layout.widths.size());
-        }
-    }
-}
-
-// The header's height once the column widths are set.
-void setHeaderHeight(Text& text, const TextGrid& grid, GridLayout& layout) {
-    layout.headerHeight = 0.0;
-    for (std::size_t c = 0; c < grid.headers.size(); ++c) {
-        const double wrap = layout.widths[c] - 2 * cellPad;
-        layout.headerHeight =
-            std::max(layout.headerHeight,
-                     text.measure(grid.headers[c], layout.headerSize, true, wrap).second);
-    }
-    layout.headerHeight += 2 * rowPad + 1.0;
-}
-
-// Draws the header and rows [first, first + count) with the top at y; returns the bottom.
-double drawGrid(cairo_t* cr, Text& text, const TextGrid& grid, const GridLayout& layout, double x0,
-                double y, std::size_t first, std::size_t count) {
-    const std::size_t columns = grid.headers.size();
-    const double width = layout.width();
-    const double x1 = x0 + width;
-    const double top = y;
-    fillRectangle(cr, x0, y, width, layout.headerHeight, headerFill);
-    double x = x0;
-    for (std::size_t c = 0; c < columns; ++c) {
-        text.draw(grid.headers[c], x + layout.widths[c] / 2, y + rowPad, layout.headerSize,
-                  Align::centre, black, true, layout.widths[c] - 2 * cellPad);
-        x += layout.widths[c];
-    }
-    y += layout.headerHeight;
-    for (std::size_t r = first; r < first + count; ++r) {
-        if ((r - first) % 2 == 1) fillRectangle(cr, x0, y, width, layout.rowHeight, stripeFill);
-        x = x0;
-        for (std::size_t c = 0; c < columns; ++c) {
-            const std::size_t i = r * columns + c;
-            const Colour colour = grid.marked[i] ? outsideRed : black;
-            if (c == 0 && grid.labelled) {
-                text.draw(grid.cells[i], x + cellPad, y + rowPad, layout.cellSize, Align::left,
-                          colour);
-            } else {
-                text.draw(grid.cells[i], x + layout.widths[c] - cellPad, y + rowPad,
-                          layout.cellSize, Align::right, colour);
-            }
-            x += layout.widths[c];
-        }
-        y += layout.rowHeight;
-    }
-    hline(cr, x0, x1, top, 0.8, black);
-    hline(cr, x0, x1, top + layout.headerHeight, 0.6, black);
-    hline(cr, x0, x1, y, 0.8, black);
-    x = x0;
-    for (std::size_t c = 0; c + 1 < columns; ++c) {
-        x += layout.widths[c];
-        vline(cr, x, top, y, 0.3, grey);
-    }
-    return y;
-}
 
 namespace {
 
@@ -216,8 +110,6 @@ TextGrid rideGrid(const analysis::RideAnalysis& rides, std::size_t shown,
 }
 
 }  // namespace
-
-double GridLayout::width() const { return std::accumulate(widths.begin(), widths.end(), 0.0); }
 
 // --- Laying the section out ---
 

@@ -12,43 +12,11 @@
 #include "analysis/ride_signals.h"
 #include "analysis/rides.h"
 #include "report_generator/pdf_chart.h"
+#include "report_generator/pdf_table.h"
 #include "report_generator/pdf_text.h"
 #include "report_generator/report_data.h"
 
 namespace trelvo::reportgen {
-
-// A table of text for the page: headings, and cells row by row; a marked cell is drawn red.
-struct TextGrid {
-    std::vector<std::string> headers;
-    std::vector<std::string> cells;
-    std::vector<bool> marked;  // one per cell
-    bool labelled = false;     // the first column holds labels, set to the left
-
-    std::size_t rows() const { return headers.empty() ? 0 : cells.size() / headers.size(); }
-};
-
-// Where a grid's columns lie and how high its lines are, for one size of type.
-struct GridLayout {
-    std::vector<double> widths;  // in points
-    double headerHeight = 0.0;
-    double rowHeight = 0.0;
-    double cellSize = 0.0;
-    double headerSize = 0.0;
-
-    double width() const;
-};
-
-// Lays `grid` out at `cellSize` points: every column as wide as its widest cell and the
-// widest word of its heading. fitGrid spreads what is left of `width` over the columns (with
-// `stretch`) or squeezes them into it; setHeaderHeight then sets the header's height.
-GridLayout layOutGrid(Text& text, const TextGrid& grid, double cellSize);
-void fitGrid(GridLayout& layout, double width, bool stretch);
-void setHeaderHeight(Text& text, const TextGrid& grid, GridLayout& layout);
-
-// Draws the header and rows [first, first + count) of `grid` with the top at y, marked cells
-// in red; returns the bottom.
-double drawGrid(cairo_t* cr, Text& text, const TextGrid& grid, const GridLayout& layout, double x0,
-                double y, std::size_t first, std::size_t count);
 
 // The report's ride-quality section: a title, with requirements the requirements (their
 // name, each limit, the recording's verdict), the line that says how many rides were found

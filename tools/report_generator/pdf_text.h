@@ -16,6 +16,7 @@ struct Colour {
 inline constexpr Colour black{0, 0, 0};
 inline constexpr Colour grey{0.45, 0.45, 0.45};
 inline constexpr Colour gridGrey{0.85, 0.85, 0.85};
+inline constexpr Colour outsideRed{0.75, 0.0, 0.0};  // what fails its requirements
 
 enum class Align { left, centre, right };
 

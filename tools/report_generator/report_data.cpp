@@ -10,13 +10,15 @@
 #include <fstream>
 #include <limits>
 
+#include "report/report_format.h"
+
 namespace trelvo::reportgen {
 
 namespace {
 
 constexpr double gap = std::numeric_limits<double>::quiet_NaN();
 
-// A point's "x" or "y": a number, or null for a gap.
+// A point's value or position: a number, or null for a gap.
 bool coordinate(simdjson::dom::element e, double& out) {
     if (e.is_null()) {
         out = gap;
@@ -25,27 +27,35 @@ bool coordinate(simdjson::dom::element e, double& out) {
     return e.get_double().get(out) == simdjson::SUCCESS;
 }
 
+using report_format::byHeightKey;
+using report_format::dataKey;
+using report_format::positionKey;
+using report_format::valueKey;
+
+// A member's name as the report spells it, in quotes, for messages.
+std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
 std::string pointName(std::size_t series, std::size_t point) {
     return "series " + std::to_string(series) + ", point " + std::to_string(point);
 }
 
-// Reads the "data" array into `data`; false with `error` set when it has another shape.
+// Reads the series array into `data`; false with `error` set when it has another shape.
 bool readSeries(simdjson::dom::element element, ReportData& data, std::size_t& seriesSeen,
                 std::string& error) {
     simdjson::dom::array all;
     if (element.get_array().get(all) != simdjson::SUCCESS) {
-        error = "\"data\" is not an array";
+        error = quoted(dataKey) + " is not an array";
         return false;
     }
     for (simdjson::dom::element seriesElement : all) {
         simdjson::dom::array points;
         if (seriesElement.get_array().get(points) != simdjson::SUCCESS) {
-            error =
-                "element " + std::to_string(seriesSeen) + " of \"data\" is not an array of points";
+            error = "element " + std::to_string(seriesSeen) + " of " + quoted(dataKey) +
+                    " is not an array of points";
             return false;
         }
         if (seriesSeen == static_cast<std::size_t>(seriesCount)) {
-            error = "\"data\" holds more than " + std::to_string(seriesCount) + " series";
+            error = quoted(dataKey) + " holds more than " + std::to_string(seriesCount) + " series";
             return false;
         }
         std::vector<ReportPoint>& series = data.series[seriesSeen];
@@ -59,18 +69,18 @@ bool readSeries(simdjson::dom::element element, ReportData& data, std::size_t& s
             ReportPoint p{gap, gap};
             bool hasValue = false, hasPosition = false;
             for (const simdjson::dom::key_value_pair member : point) {
-                const bool isValue = member.key == "x";
-                if (!isValue && member.key != "y") continue;
+                const bool isValue = member.key == valueKey;
+                if (!isValue && member.key != positionKey) continue;
                 if (!coordinate(member.value, isValue ? p.value : p.position)) {
-                    error = pointName(seriesSeen, series.size()) + ": \"" +
-                            std::string(member.key) + "\" is not a number";
+                    error = pointName(seriesSeen, series.size()) + ": " + quoted(member.key) +
+                            " is not a number";
                     return false;
                 }
                 (isValue ? hasValue : hasPosition) = true;
             }
             if (!hasValue || !hasPosition) {
-                error = pointName(seriesSeen, series.size()) + " has no \"" +
-                        (hasValue ? "y" : "x") + "\"";
+                error = pointName(seriesSeen, series.size()) + " has no " +
+                        quoted(hasValue ? positionKey : valueKey);
                 return false;
             }
             series.push_back(p);
@@ -103,33 +113,32 @@ std::optional<ReportData> parsePadded(const simdjson::padded_string& text, std::
     bool sawData = false, sawHeightFlag = false;
     std::size_t seriesSeen = 0;
     for (const simdjson::dom::key_value_pair member : top) {
-        if (member.key == "data") {
+        if (member.key == dataKey) {
             if (sawData) {
-                error = "the report has \"data\" twice";
+                error = "the report has " + quoted(dataKey) + " twice";
                 return std::nullopt;
             }
             sawData = true;
             if (!readSeries(member.value, data, seriesSeen, error)) return std::nullopt;
-        } else if (member.key == "xSwither") {
+        } else if (member.key == byHeightKey) {
             if (member.value.get_bool().get(data.byHeight) != simdjson::SUCCESS) {
-                error = "\"xSwither\" is not true or false";
+                error = quoted(byHeightKey) + " is not true or false";
                 return std::nullopt;
             }
             sawHeightFlag = true;
         }
     }
     if (!sawHeightFlag) {
-        error = "the report has no \"xSwither\" (true or false)";
+        error = "the report has no " + quoted(byHeightKey) + " (true or false)";
         return std::nullopt;
     }
     if (seriesSeen == 0 || data.pointCount() == 0) {
-        error =
-            "the report holds no samples: \"data\" is missing or empty (a recording of two "
-            "samples or fewer gives none)";
+        error = "the report holds no samples: " + quoted(dataKey) +
+                " is missing or empty (a recording of two samples or fewer gives none)";
         return std::nullopt;
     }
     if (seriesSeen != static_cast<std::size_t>(seriesCount)) {
-        error = "\"data\" holds " + std::to_string(seriesSeen) + " series, not " +
+        error = quoted(dataKey) + " holds " + std::to_string(seriesSeen) + " series, not " +
                 std::to_string(seriesCount);
         return std::nullopt;
     }

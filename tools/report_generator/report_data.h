@@ -12,9 +12,9 @@
 
 namespace trelvo::reportgen {
 
-// One point of a plot series as the report file holds it: `value` is the plotted quantity
-// (the file's "x"), `position` the horizontal coordinate, a time or a height (the file's
-// "y"). A value or position the file holds as null is NaN: a gap in the line.
+// One point of a plot series as the report file holds it (report/report_format.h): `value`
+// is the plotted quantity, `position` the horizontal coordinate, a time or a height. A value
+// or position the file holds as null is NaN: a gap in the line.
 struct ReportPoint {
     double value;
     double position;

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/atomic_file.h"
+#include "system/atomic_file.h"
 
 namespace trelvo::reportgen {
 

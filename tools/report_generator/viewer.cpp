@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/start_program.h"
+#include "system/start_program.h"
 
 namespace trelvo::reportgen {
 

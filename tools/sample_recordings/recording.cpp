@@ -6,7 +6,7 @@
 #include <ostream>
 #include <random>
 
-#include "platform/atomic_file.h"
+#include "system/atomic_file.h"
 
 namespace trelvo::samples {
 

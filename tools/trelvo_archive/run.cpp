@@ -19,7 +19,7 @@
 
 #include "analysis/figures.h"
 #include "archive/archive.h"
-#include "platform/atomic_file.h"
+#include "system/atomic_file.h"
 #include "settings/settings.h"
 #include "trelvo_export/many_files.h"
 #include "trelvo_export/options.h"

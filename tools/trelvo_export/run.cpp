@@ -22,7 +22,7 @@
 #include "device/dat_reader.h"
 #include "device/decode.h"
 #include "device/motion.h"
-#include "platform/atomic_file.h"
+#include "system/atomic_file.h"
 #include "trelvo_export/compare.h"
 #include "trelvo_export/joints.h"
 #include "trelvo_export/many_files.h"

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "platform/display_text.h"
 #include "platform/folder_dialog.h"
+#include "system/display_text.h"
 
 namespace trelvo {
 

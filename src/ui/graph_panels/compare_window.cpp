@@ -67,16 +67,8 @@ namespace {
 // when there are two rides.
 int figureColumns(std::size_t rides) { return 2 + static_cast<int>(rides) + (rides == 2 ? 1 : 0); }
 
-// A figure's heading without its unit, which has a column of its own: "Vмакс" of
-// "Vмакс, м/с".
-std::string figureName(const analysis::RideFigure& figure) {
-    std::string name = figure.header;
-    const std::string suffix = std::string(", ") + figure.unit;
-    if (*figure.unit != '\0' && name.ends_with(suffix)) {
-        name.resize(name.size() - suffix.size());
-    }
-    return name;
-}
+// A figure's heading without its unit, which has a column of its own: "Vмакс".
+std::string figureName(const analysis::RideFigure& figure) { return figure.quantity; }
 
 // The labels and the table's cells of the rides compared now, made once per set of rides.
 // The plots fit the new set, and a spectrum of rides that may be gone closes.

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "analysis/filters.h"
-#include "platform/display_text.h"
+#include "system/display_text.h"
 
 namespace trelvo {
 

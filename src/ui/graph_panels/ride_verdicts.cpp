@@ -7,7 +7,7 @@
 #include <imgui.h>
 
 #include "analysis/ride_table.h"
-#include "platform/display_text.h"
+#include "system/display_text.h"
 
 namespace trelvo {
 

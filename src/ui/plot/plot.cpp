@@ -15,6 +15,7 @@
 #include "ui/plot/plot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -85,55 +86,66 @@ struct PendingLine {
 
 }  // namespace
 
-struct Context {
-    std::unordered_map<ImGuiID, PlotState> plots;
+// What the calls before BeginPlot ask of the next plot: taken whole by the plot that is
+// begun, dropped whole when it is not.
+struct PlotRequests {
+    LinkedRange* links[2] = {};
+    bool limitsSet[2] = {};  // applied once the scales are known
+    Range limits[2];
+    bool fit = false;
+    bool capturing = false;  // the plot is to be captured: no mouse tracker
+    PlotCapture capture;
+};
 
-    // The plot between BeginPlot and EndPlot.
-    bool inPlot = false;
+// What the calls before a line ask of it: reset whole by the line and by BeginPlot.
+struct LineRequests {
+    bool colorSet = false;
+    ImU32 color = 0;
+    float weight = -1.0f;
+    std::uint64_t dataId = 0;
+    const char* unit = nullptr;
+};
+
+// The plot between BeginPlot and EndPlot: made anew by BeginPlot. What its lines and marks
+// fill is in Context, kept from plot to plot for its storage.
+struct ThisPlot {
     bool locked = false;  // layout and input done; set by the first line or by EndPlot
     PlotState* plot = nullptr;
     std::string title;
-    std::string formats[2];
+    std::array<std::string, 2> formats = {"%g", "%g"};
     Scale scales[2] = {Scale::Linear, Scale::Linear};
+    ImRect frame{};
+    ImRect plotArea{};
+    ImRect xAxisArea{};
+    ImRect yAxisArea{};
+    LineView lineView{};
+    bool hovered = false;
+    std::size_t lineCount = 0;  // Context::lines of this plot
+    Extents fitX{};
+    Extents fitY{};
+    PlotRequests asked{};   // what the calls before BeginPlot asked of it
+    bool tracking = false;  // the mouse tracker is shown in this frame
+};
+
+struct Context {
+    // Across frames: every plot's kept state, the captures asked for, the plot ended last.
+    std::unordered_map<ImGuiID, PlotState> plots;
+    std::vector<PlotCapture> captures;
+    PlotState* ended = nullptr;
+    int sweptFrame = -1;  // the frame in which plots not drawn lately last let go of their lines
+
+    bool inPlot = false;
+    ThisPlot thisPlot;
+    PlotRequests nextPlot;
+    LineRequests nextLine;
+
+    // Filled by each plot anew, kept for their storage.
     std::vector<float> axisXs;  // a line's axis positions, on a plot with a logarithmic axis
     std::vector<float> axisYs;
-    ImRect frame;
-    ImRect plotArea;
-    ImRect xAxisArea;
-    ImRect yAxisArea;
-    LineView lineView;
-    bool hovered = false;
     std::vector<Item> items;
-    std::vector<PendingLine> lines;  // the first lineCount are this frame's
-    std::size_t lineCount = 0;
-    Extents fitX;
-    Extents fitY;
+    std::vector<PendingLine> lines;  // the first thisPlot.lineCount are this plot's
     std::vector<Marker> markers;
     std::vector<Band> bands;
-    LinkedRange* links[2] = {};
-    bool limitsSet[2] = {};  // asked for before BeginPlot, applied once the scales are known
-    Range limits[2];
-    bool fitAsked = false;
-    bool capturing = false;  // the plot is being captured: no mouse tracker
-    PlotCapture capture;
-    bool tracking = false;       // the mouse tracker is shown in this frame
-    PlotState* ended = nullptr;  // the plot ended last
-
-    // What the calls before BeginPlot asked of the next plot.
-    LinkedRange* nextLinks[2] = {};
-    bool nextLimitsSet[2] = {};
-    Range nextLimits[2];
-    bool nextFit = false;
-    bool nextCapture = false;
-    PlotCapture nextCaptureRequest;
-    std::vector<PlotCapture> captures;
-
-    bool nextColorSet = false;
-    ImU32 nextColor = 0;
-    float nextWeight = -1.0f;
-    std::uint64_t nextDataId = 0;
-    const char* nextUnit = nullptr;
-    int sweptFrame = -1;  // the frame in which plots not drawn lately last let go of their lines
 };
 
 namespace {
@@ -152,10 +164,14 @@ Context& current() {
 }
 
 // The position on the x or y axis of a value, and back.
-double xPosition(const Context& ctx, double value) { return toAxis(ctx.scales[0], value); }
-double yPosition(const Context& ctx, double value) { return toAxis(ctx.scales[1], value); }
-double xValue(const Context& ctx, double position) { return fromAxis(ctx.scales[0], position); }
-double yValue(const Context& ctx, double position) { return fromAxis(ctx.scales[1], position); }
+double xPosition(const Context& ctx, double value) { return toAxis(ctx.thisPlot.scales[0], value); }
+double yPosition(const Context& ctx, double value) { return toAxis(ctx.thisPlot.scales[1], value); }
+double xValue(const Context& ctx, double position) {
+    return fromAxis(ctx.thisPlot.scales[0], position);
+}
+double yValue(const Context& ctx, double position) {
+    return fromAxis(ctx.thisPlot.scales[1], position);
+}
 
 AxisMap horizontalMap(const Range& range, const ImRect& area) {
     return {range, area.Min.x, area.Max.x};
@@ -194,15 +210,15 @@ int markerAt(const Context& ctx, const AxisMap& xMap, float mouse) {
 
 // Mouse input against the layout the user saw in the previous frame.
 void handleInput(Context& ctx) {
-    PlotState& plot = *ctx.plot;
+    PlotState& plot = *ctx.thisPlot.plot;
     const ImGuiID id = ImGui::GetID("#input");
-    ImGui::ItemAdd(ctx.frame, id);
+    ImGui::ItemAdd(ctx.thisPlot.frame, id);
     bool hovered = false;
     bool held = false;
-    ImGui::ButtonBehavior(ctx.frame, id, &hovered, &held,
+    ImGui::ButtonBehavior(ctx.thisPlot.frame, id, &hovered, &held,
                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
     ImGui::SetItemUsingMouseWheel();
-    ctx.hovered = hovered || held;
+    ctx.thisPlot.hovered = hovered || held;
     if (!plot.laidOut) {
         return;
     }
@@ -298,37 +314,38 @@ float widest(const std::vector<Tick>& ticks) {
 
 // Places the title, the axes and the plot area in the frame, and chooses the ticks.
 void layOut(Context& ctx) {
-    PlotState& plot = *ctx.plot;
+    PlotState& plot = *ctx.thisPlot.plot;
     const float fontSize = ImGui::GetFontSize();
-    const char* titleEnd = ImGui::FindRenderedTextEnd(ctx.title.c_str());
-    const bool titled = titleEnd != ctx.title.c_str();
-    const float top = ctx.frame.Min.y + px(kPadding) + (titled ? fontSize + px(kLabelGap) : 0.0f);
+    const char* titleEnd = ImGui::FindRenderedTextEnd(ctx.thisPlot.title.c_str());
+    const bool titled = titleEnd != ctx.thisPlot.title.c_str();
+    const float top =
+        ctx.thisPlot.frame.Min.y + px(kPadding) + (titled ? fontSize + px(kLabelGap) : 0.0f);
     const float bottom =
-        ctx.frame.Max.y - px(kPadding) - fontSize - px(kTickLength) - px(kLabelGap);
+        ctx.thisPlot.frame.Max.y - px(kPadding) - fontSize - px(kTickLength) - px(kLabelGap);
 
     const ImFont* font = ImGui::GetFont();
-    if (layOutAgain(plot.yTicks,
-                    {plot.view.y(), ctx.scales[1], bottom - top, ctx.formats[1], font, fontSize})) {
+    if (layOutAgain(plot.yTicks, {plot.view.y(), ctx.thisPlot.scales[1], bottom - top,
+                                  ctx.thisPlot.formats[1], font, fontSize})) {
         const int yIntervals = std::max(1, static_cast<int>((bottom - top) / (fontSize * 3)));
-        makeTicks(plot.view.y(), ctx.scales[1], yIntervals, ctx.formats[1].c_str(),
-                  plot.yTicks.ticks);
+        makeTicks(plot.view.y(), ctx.thisPlot.scales[1], yIntervals,
+                  ctx.thisPlot.formats[1].c_str(), plot.yTicks.ticks);
     }
     // The plot area does not jump sideways while a pan or zoom changes the labels' width.
     plot.yLabelWidth = plot.view.pendingFit() != kNoAxis
                            ? widest(plot.yTicks.ticks)
                            : std::max(plot.yLabelWidth, widest(plot.yTicks.ticks));
-    const float left =
-        ctx.frame.Min.x + px(kPadding) + plot.yLabelWidth + px(kTickLength) + px(kLabelGap);
-    const float right = ctx.frame.Max.x - px(kPadding);
+    const float left = ctx.thisPlot.frame.Min.x + px(kPadding) + plot.yLabelWidth +
+                       px(kTickLength) + px(kLabelGap);
+    const float right = ctx.thisPlot.frame.Max.x - px(kPadding);
 
     // Fewer, wider-spaced ticks until the labels do not touch.
-    if (layOutAgain(plot.xTicks,
-                    {plot.view.x(), ctx.scales[0], right - left, ctx.formats[0], font, fontSize})) {
+    if (layOutAgain(plot.xTicks, {plot.view.x(), ctx.thisPlot.scales[0], right - left,
+                                  ctx.thisPlot.formats[0], font, fontSize})) {
         float spacing = fontSize * 6;
         for (int attempt = 0; attempt < 3; ++attempt) {
             const int xIntervals = std::max(1, static_cast<int>((right - left) / spacing));
-            const double step = makeTicks(plot.view.x(), ctx.scales[0], xIntervals,
-                                          ctx.formats[0].c_str(), plot.xTicks.ticks);
+            const double step = makeTicks(plot.view.x(), ctx.thisPlot.scales[0], xIntervals,
+                                          ctx.thisPlot.formats[0].c_str(), plot.xTicks.ticks);
             const float needed = widest(plot.xTicks.ticks) + fontSize;
             const double stepPixels =
                 step / plot.view.x().size() * static_cast<double>(right - left);
@@ -339,15 +356,15 @@ void layOut(Context& ctx) {
         }
     }
 
-    ctx.plotArea = ImRect(left, top, std::max(left, right), std::max(top, bottom));
-    ctx.xAxisArea =
-        ImRect(ctx.plotArea.Min.x, ctx.plotArea.Max.y, ctx.plotArea.Max.x, ctx.frame.Max.y);
-    ctx.yAxisArea =
-        ImRect(ctx.frame.Min.x, ctx.plotArea.Min.y, ctx.plotArea.Min.x, ctx.plotArea.Max.y);
-    ctx.lineView.x = horizontalMap(plot.view.x(), ctx.plotArea);
-    ctx.lineView.y = verticalMap(plot.view.y(), ctx.plotArea);
-    ctx.lineView.clipLeft = ctx.plotArea.Min.x;
-    ctx.lineView.clipRight = ctx.plotArea.Max.x;
+    ctx.thisPlot.plotArea = ImRect(left, top, std::max(left, right), std::max(top, bottom));
+    ctx.thisPlot.xAxisArea = ImRect(ctx.thisPlot.plotArea.Min.x, ctx.thisPlot.plotArea.Max.y,
+                                    ctx.thisPlot.plotArea.Max.x, ctx.thisPlot.frame.Max.y);
+    ctx.thisPlot.yAxisArea = ImRect(ctx.thisPlot.frame.Min.x, ctx.thisPlot.plotArea.Min.y,
+                                    ctx.thisPlot.plotArea.Min.x, ctx.thisPlot.plotArea.Max.y);
+    ctx.thisPlot.lineView.x = horizontalMap(plot.view.x(), ctx.thisPlot.plotArea);
+    ctx.thisPlot.lineView.y = verticalMap(plot.view.y(), ctx.thisPlot.plotArea);
+    ctx.thisPlot.lineView.clipLeft = ctx.thisPlot.plotArea.Min.x;
+    ctx.thisPlot.lineView.clipRight = ctx.thisPlot.plotArea.Max.x;
 }
 
 bool hasArea(const ImRect& r) { return r.GetWidth() >= 1.0f && r.GetHeight() >= 1.0f; }
@@ -355,51 +372,52 @@ bool hasArea(const ImRect& r) { return r.GetWidth() >= 1.0f && r.GetHeight() >= 
 // Applies what was asked of the plot before BeginPlot, now that its axes' scales are known:
 // an axis whose scale changed starts afresh and is fitted, then links, a fit and limits.
 void applyPlotRequests(Context& ctx) {
-    PlotState& plot = *ctx.plot;
+    PlotState& plot = *ctx.thisPlot.plot;
     PlotView& view = plot.view;
     for (int a = 0; a < 2; ++a) {
         const int axis = a == 0 ? kAxisX : kAxisY;
-        if (plot.scales[a] != ctx.scales[a]) {
-            plot.scales[a] = ctx.scales[a];
-            view.setRange(axis, defaultRange(ctx.scales[a]));
+        if (plot.scales[a] != ctx.thisPlot.scales[a]) {
+            plot.scales[a] = ctx.thisPlot.scales[a];
+            view.setRange(axis, defaultRange(ctx.thisPlot.scales[a]));
             view.requestFit(axis);
         }
     }
     for (int a = 0; a < 2; ++a) {
-        const LinkedRange* link = ctx.links[a];
+        const LinkedRange* link = ctx.thisPlot.asked.links[a];
         if (link != nullptr && link->set) {
-            view.setRange(a == 0 ? kAxisX : kAxisY, Range{toAxis(ctx.scales[a], link->min),
-                                                          toAxis(ctx.scales[a], link->max)});
+            view.setRange(a == 0 ? kAxisX : kAxisY,
+                          Range{toAxis(ctx.thisPlot.scales[a], link->min),
+                                toAxis(ctx.thisPlot.scales[a], link->max)});
         }
     }
-    if (std::exchange(ctx.fitAsked, false)) {
+    if (std::exchange(ctx.thisPlot.asked.fit, false)) {
         view.requestFit(kBothAxes);
     }
     for (int a = 0; a < 2; ++a) {
-        if (std::exchange(ctx.limitsSet[a], false)) {
+        if (std::exchange(ctx.thisPlot.asked.limitsSet[a], false)) {
             view.setRange(a == 0 ? kAxisX : kAxisY,
-                          Range{toAxis(ctx.scales[a], ctx.limits[a].min),
-                                toAxis(ctx.scales[a], ctx.limits[a].max)});
+                          Range{toAxis(ctx.thisPlot.scales[a], ctx.thisPlot.asked.limits[a].min),
+                                toAxis(ctx.thisPlot.scales[a], ctx.thisPlot.asked.limits[a].max)});
         }
     }
 }
 
 void lock(Context& ctx) {
-    if (ctx.locked) {
+    if (ctx.thisPlot.locked) {
         return;
     }
-    ctx.locked = true;
+    ctx.thisPlot.locked = true;
     applyPlotRequests(ctx);
     handleInput(ctx);
     layOut(ctx);
-    PlotState& plot = *ctx.plot;
+    PlotState& plot = *ctx.thisPlot.plot;
     const ImVec2 mouse = ImGui::GetIO().MousePos;
-    ctx.tracking =
-        ctx.hovered && !ctx.capturing && hasArea(ctx.plotArea) && ctx.plotArea.Contains(mouse) &&
-        !plot.legendArea.Contains(mouse) &&
+    ctx.thisPlot.tracking =
+        ctx.thisPlot.hovered && !ctx.thisPlot.asked.capturing && hasArea(ctx.thisPlot.plotArea) &&
+        ctx.thisPlot.plotArea.Contains(mouse) && !plot.legendArea.Contains(mouse) &&
         (plot.gesture == PlotState::Gesture::None || plot.gesture == PlotState::Gesture::Marker);
-    plot.tracking = ctx.tracking;
-    plot.trackedX = xValue(ctx, ctx.lineView.x.toValue(mouse.x));
+    plot.tracking = ctx.thisPlot.tracking;
+    plot.trackedX = xValue(ctx, ctx.thisPlot.lineView.x.toValue(mouse.x));
 }
 
 Item& itemFor(Context& ctx, const char* label) {
@@ -412,25 +430,28 @@ Item& itemFor(Context& ctx, const char* label) {
     Item& item = ctx.items.emplace_back();
     item.id = id;
     item.label.assign(label, ImGui::FindRenderedTextEnd(label));
-    item.color = ctx.nextColorSet ? ctx.nextColor
-                                  : kPalette[static_cast<int>(ctx.items.size() - 1) % kPaletteSize];
-    item.hidden = ctx.plot->view.isHidden(id);
+    item.color = ctx.nextLine.colorSet
+                     ? ctx.nextLine.color
+                     : kPalette[static_cast<int>(ctx.items.size() - 1) % kPaletteSize];
+    item.hidden = ctx.thisPlot.plot->view.isHidden(id);
     return item;
 }
 
 void drawGrid(const Context& ctx, ImDrawList* drawList) {
-    const ImRect& area = ctx.plotArea;
+    const ImRect& area = ctx.thisPlot.plotArea;
     drawList->AddRectFilled(area.Min, area.Max, ImGui::GetColorU32(ImGuiCol_WindowBg));
     const ImU32 grid = ImGui::GetColorU32(ImGuiCol_Text, 0.20f);
     const ImU32 tickColor = ImGui::GetColorU32(ImGuiCol_Text, 0.60f);
-    for (const Tick& tick : ctx.plot->xTicks.ticks) {
-        const float x = IM_ROUND(static_cast<float>(ctx.lineView.x.toPixel(tick.position))) + 0.5f;
+    for (const Tick& tick : ctx.thisPlot.plot->xTicks.ticks) {
+        const float x =
+            IM_ROUND(static_cast<float>(ctx.thisPlot.lineView.x.toPixel(tick.position))) + 0.5f;
         drawList->AddLine(ImVec2(x, area.Min.y), ImVec2(x, area.Max.y), grid);
         drawList->AddLine(ImVec2(x, area.Max.y), ImVec2(x, area.Max.y + px(kTickLength)),
                           tickColor);
     }
-    for (const Tick& tick : ctx.plot->yTicks.ticks) {
-        const float y = IM_ROUND(static_cast<float>(ctx.lineView.y.toPixel(tick.position))) + 0.5f;
+    for (const Tick& tick : ctx.thisPlot.plot->yTicks.ticks) {
+        const float y =
+            IM_ROUND(static_cast<float>(ctx.thisPlot.lineView.y.toPixel(tick.position))) + 0.5f;
         drawList->AddLine(ImVec2(area.Min.x, y), ImVec2(area.Max.x, y), grid);
         drawList->AddLine(ImVec2(area.Min.x - px(kTickLength), y), ImVec2(area.Min.x, y),
                           tickColor);
@@ -441,24 +462,25 @@ void drawGrid(const Context& ctx, ImDrawList* drawList) {
 void drawLabels(const Context& ctx, ImDrawList* drawList) {
     const float fontSize = ImGui::GetFontSize();
     const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
-    const char* titleEnd = ImGui::FindRenderedTextEnd(ctx.title.c_str());
-    if (titleEnd != ctx.title.c_str()) {
-        const float width = ImGui::CalcTextSize(ctx.title.c_str(), titleEnd).x;
-        const float x =
-            std::max(ctx.frame.Min.x + px(kPadding), ctx.plotArea.GetCenter().x - width / 2);
-        drawList->AddText(ImVec2(IM_ROUND(x), ctx.frame.Min.y + px(kPadding)), text,
-                          ctx.title.c_str(), titleEnd);
+    const char* titleEnd = ImGui::FindRenderedTextEnd(ctx.thisPlot.title.c_str());
+    if (titleEnd != ctx.thisPlot.title.c_str()) {
+        const float width = ImGui::CalcTextSize(ctx.thisPlot.title.c_str(), titleEnd).x;
+        const float x = std::max(ctx.thisPlot.frame.Min.x + px(kPadding),
+                                 ctx.thisPlot.plotArea.GetCenter().x - width / 2);
+        drawList->AddText(ImVec2(IM_ROUND(x), ctx.thisPlot.frame.Min.y + px(kPadding)), text,
+                          ctx.thisPlot.title.c_str(), titleEnd);
     }
-    const float labelTop = ctx.plotArea.Max.y + px(kTickLength) + px(kLabelGap);
-    for (const Tick& tick : ctx.plot->xTicks.ticks) {
-        const float center = static_cast<float>(ctx.lineView.x.toPixel(tick.position));
-        const float x = std::clamp(center - tick.width / 2, ctx.frame.Min.x,
-                                   std::max(ctx.frame.Min.x, ctx.frame.Max.x - tick.width));
+    const float labelTop = ctx.thisPlot.plotArea.Max.y + px(kTickLength) + px(kLabelGap);
+    for (const Tick& tick : ctx.thisPlot.plot->xTicks.ticks) {
+        const float center = static_cast<float>(ctx.thisPlot.lineView.x.toPixel(tick.position));
+        const float x =
+            std::clamp(center - tick.width / 2, ctx.thisPlot.frame.Min.x,
+                       std::max(ctx.thisPlot.frame.Min.x, ctx.thisPlot.frame.Max.x - tick.width));
         drawList->AddText(ImVec2(IM_ROUND(x), labelTop), text, tick.label.c_str());
     }
-    const float labelRight = ctx.plotArea.Min.x - px(kTickLength) - px(kLabelGap);
-    for (const Tick& tick : ctx.plot->yTicks.ticks) {
-        const float center = static_cast<float>(ctx.lineView.y.toPixel(tick.position));
+    const float labelRight = ctx.thisPlot.plotArea.Min.x - px(kTickLength) - px(kLabelGap);
+    for (const Tick& tick : ctx.thisPlot.plot->yTicks.ticks) {
+        const float center = static_cast<float>(ctx.thisPlot.lineView.y.toPixel(tick.position));
         drawList->AddText(
             ImVec2(IM_ROUND(labelRight - tick.width), IM_ROUND(center - fontSize / 2)), text,
             tick.label.c_str());
@@ -467,7 +489,7 @@ void drawLabels(const Context& ctx, ImDrawList* drawList) {
 
 // The legend in the plot area's top-left corner; a click on an entry hides or shows its line.
 void drawLegend(Context& ctx, ImDrawList* drawList) {
-    PlotState& plot = *ctx.plot;
+    PlotState& plot = *ctx.thisPlot.plot;
     plot.legend.clear();
     plot.legendArea = ImRect();
     const float fontSize = ImGui::GetFontSize();
@@ -484,19 +506,19 @@ void drawLegend(Context& ctx, ImDrawList* drawList) {
     if (rows == 0) {
         return;
     }
-    const ImVec2 origin(ctx.plotArea.Min.x + px(kLegendInset),
-                        ctx.plotArea.Min.y + px(kLegendInset));
+    const ImVec2 origin(ctx.thisPlot.plotArea.Min.x + px(kLegendInset),
+                        ctx.thisPlot.plotArea.Min.y + px(kLegendInset));
     const ImVec2 size(px(kLegendPadding) * 2 + swatch + px(kLabelGap) + width,
                       px(kLegendPadding) * 2 + rowHeight * static_cast<float>(rows));
     plot.legendArea = ImRect(origin, ImVec2(origin.x + size.x, origin.y + size.y));
-    drawList->PushClipRect(ctx.plotArea.Min, ctx.plotArea.Max, true);
+    drawList->PushClipRect(ctx.thisPlot.plotArea.Min, ctx.thisPlot.plotArea.Max, true);
     drawList->AddRectFilled(plot.legendArea.Min, plot.legendArea.Max,
                             ImGui::GetColorU32(ImGuiCol_PopupBg, 0.85f));
     drawList->AddRect(plot.legendArea.Min, plot.legendArea.Max,
                       ImGui::GetColorU32(ImGuiCol_Border));
 
     const ImVec2 mouse = ImGui::GetIO().MousePos;
-    const bool clicked = ctx.hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left);
+    const bool clicked = ctx.thisPlot.hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left);
     float y = origin.y + px(kLegendPadding);
     for (Item& item : ctx.items) {
         if (item.label.empty()) {
@@ -505,7 +527,7 @@ void drawLegend(Context& ctx, ImDrawList* drawList) {
         const ImRect row(ImVec2(origin.x + px(1), y),
                          ImVec2(plot.legendArea.Max.x - px(1), y + rowHeight));
         plot.legend.push_back({item.id, row});
-        const bool over = ctx.hovered && row.Contains(mouse);
+        const bool over = ctx.thisPlot.hovered && row.Contains(mouse);
         if (over && clicked) {
             plot.view.toggleHidden(item.id);
             item.hidden = !item.hidden;
@@ -531,26 +553,28 @@ void drawLegend(Context& ctx, ImDrawList* drawList) {
 // The values under the mouse, in the bottom-right corner of the plot area.
 void drawMousePosition(const Context& ctx, ImDrawList* drawList) {
     const ImVec2 mouse = ImGui::GetIO().MousePos;
-    if (!ctx.hovered || !ctx.plotArea.Contains(mouse)) {
+    if (!ctx.thisPlot.hovered || !ctx.thisPlot.plotArea.Contains(mouse)) {
         return;
     }
-    const std::string text =
-        formatValue(ctx.formats[0].c_str(), xValue(ctx, ctx.lineView.x.toValue(mouse.x))) + ", " +
-        formatValue(ctx.formats[1].c_str(), yValue(ctx, ctx.lineView.y.toValue(mouse.y)));
+    const std::string text = formatValue(ctx.thisPlot.formats[0].c_str(),
+                                         xValue(ctx, ctx.thisPlot.lineView.x.toValue(mouse.x))) +
+                             ", " +
+                             formatValue(ctx.thisPlot.formats[1].c_str(),
+                                         yValue(ctx, ctx.thisPlot.lineView.y.toValue(mouse.y)));
     const ImVec2 size = ImGui::CalcTextSize(text.c_str());
-    drawList->AddText(ImVec2(ctx.plotArea.Max.x - size.x - px(kLegendInset),
-                             ctx.plotArea.Max.y - size.y - px(kLegendInset)),
+    drawList->AddText(ImVec2(ctx.thisPlot.plotArea.Max.x - size.x - px(kLegendInset),
+                             ctx.thisPlot.plotArea.Max.y - size.y - px(kLegendInset)),
                       ImGui::GetColorU32(ImGuiCol_Text), text.c_str());
 }
 
 // The bands as filled stretches of the plot area, each with its label at its top.
 void drawBands(const Context& ctx, ImDrawList* drawList) {
-    const ImRect& area = ctx.plotArea;
+    const ImRect& area = ctx.thisPlot.plotArea;
     drawList->PushClipRect(area.Min, area.Max, true);
     // On a logarithmic axis an end that is not positive lies beyond the left edge.
     const auto edge = [&](double x) {
         const double position = xPosition(ctx, x);
-        return ctx.lineView.x.toPixel(std::isnan(position) ? -HUGE_VAL : position);
+        return ctx.thisPlot.lineView.x.toPixel(std::isnan(position) ? -HUGE_VAL : position);
     };
     for (const Band& band : ctx.bands) {
         const double a = edge(band.from);
@@ -576,51 +600,55 @@ void drawBands(const Context& ctx, ImDrawList* drawList) {
 
 // The markers as labelled vertical lines across the plot area.
 void drawMarkers(const Context& ctx, ImDrawList* drawList) {
-    drawList->PushClipRect(ctx.plotArea.Min, ctx.plotArea.Max, true);
+    drawList->PushClipRect(ctx.thisPlot.plotArea.Min, ctx.thisPlot.plotArea.Max, true);
     for (const Marker& marker : ctx.markers) {
-        const double pixel = ctx.lineView.x.toPixel(xPosition(ctx, *marker.x));
-        if (!(pixel >= ctx.plotArea.Min.x - 1 && pixel <= ctx.plotArea.Max.x + 1)) {
+        const double pixel = ctx.thisPlot.lineView.x.toPixel(xPosition(ctx, *marker.x));
+        if (!(pixel >= ctx.thisPlot.plotArea.Min.x - 1 &&
+              pixel <= ctx.thisPlot.plotArea.Max.x + 1)) {
             continue;
         }
         // Two pixels wide on a pixel boundary: both pixels in the marker's full colour.
         const float x = IM_ROUND(static_cast<float>(pixel));
-        drawList->AddLine(ImVec2(x, ctx.plotArea.Min.y), ImVec2(x, ctx.plotArea.Max.y),
-                          marker.color, px(2));
-        drawList->AddText(ImVec2(x + px(kLabelGap), ctx.plotArea.Min.y + px(2)), marker.color,
-                          marker.label.c_str());
+        drawList->AddLine(ImVec2(x, ctx.thisPlot.plotArea.Min.y),
+                          ImVec2(x, ctx.thisPlot.plotArea.Max.y), marker.color, px(2));
+        drawList->AddText(ImVec2(x + px(kLabelGap), ctx.thisPlot.plotArea.Min.y + px(2)),
+                          marker.color, marker.label.c_str());
     }
     drawList->PopClipRect();
 }
 
 // The mouse tracker: a line at the mouse, the tracked points, and their values beside it.
 void drawTracker(const Context& ctx, ImDrawList* drawList) {
-    if (!ctx.tracking) {
+    if (!ctx.thisPlot.tracking) {
         return;
     }
-    const PlotState& plot = *ctx.plot;
+    const PlotState& plot = *ctx.thisPlot.plot;
     const float x = IM_ROUND(ImGui::GetIO().MousePos.x) + 0.5f;
-    drawList->PushClipRect(ctx.plotArea.Min, ctx.plotArea.Max, true);
-    drawList->AddLine(ImVec2(x, ctx.plotArea.Min.y), ImVec2(x, ctx.plotArea.Max.y),
+    drawList->PushClipRect(ctx.thisPlot.plotArea.Min, ctx.thisPlot.plotArea.Max, true);
+    drawList->AddLine(ImVec2(x, ctx.thisPlot.plotArea.Min.y),
+                      ImVec2(x, ctx.thisPlot.plotArea.Max.y),
                       ImGui::GetColorU32(ImGuiCol_Text, 0.5f));
     for (const TrackedValue& value : plot.tracked) {
-        const ImVec2 at(static_cast<float>(ctx.lineView.x.toPixel(xPosition(ctx, value.x))),
-                        static_cast<float>(ctx.lineView.y.toPixel(yPosition(ctx, value.y))));
+        const ImVec2 at(
+            static_cast<float>(ctx.thisPlot.lineView.x.toPixel(xPosition(ctx, value.x))),
+            static_cast<float>(ctx.thisPlot.lineView.y.toPixel(yPosition(ctx, value.y))));
         drawList->AddCircle(at, px(4), value.color, 0, px(1.5f));
     }
     drawList->PopClipRect();
 
     ImGui::BeginTooltip();
-    ImGui::TextUnformatted(formatNumberAs(ctx.formats[0].c_str(), plot.trackedX).c_str());
+    ImGui::TextUnformatted(formatNumberAs(ctx.thisPlot.formats[0].c_str(), plot.trackedX).c_str());
     const float swatch = ImGui::GetFontSize() - px(4);
     for (const TrackedValue& value : plot.tracked) {
         ImGui::ColorButton("##swatch", ImGui::ColorConvertU32ToFloat4(value.color),
                            ImGuiColorEditFlags_NoTooltip | ImGuiColorEditFlags_NoDragDrop,
                            ImVec2(swatch, swatch));
         ImGui::SameLine();
-        const std::string y = value.unit.empty() ? formatNumberAs(ctx.formats[1].c_str(), value.y)
-                                                 : formatNumber(value.y) + " " + value.unit;
-        const std::string text =
-            value.label + ": " + y + " (" + formatNumberAs(ctx.formats[0].c_str(), value.x) + ")";
+        const std::string y = value.unit.empty()
+                                  ? formatNumberAs(ctx.thisPlot.formats[1].c_str(), value.y)
+                                  : formatNumber(value.y) + " " + value.unit;
+        const std::string text = value.label + ": " + y + " (" +
+                                 formatNumberAs(ctx.thisPlot.formats[0].c_str(), value.x) + ")";
         ImGui::TextUnformatted(text.c_str());
     }
     ImGui::EndTooltip();
@@ -642,7 +670,7 @@ void trackLine(Context& ctx, const Item& item, ImU32 color, const char* unit,
     }
     TrackedValue value{item.label, unit != nullptr ? unit : "", color, 0, 0};
     if (sorted) {
-        const int i = nearestPoint(source, xPosition(ctx, ctx.plot->trackedX));
+        const int i = nearestPoint(source, xPosition(ctx, ctx.thisPlot.plot->trackedX));
         if (i < 0) {
             return;
         }
@@ -654,18 +682,19 @@ void trackLine(Context& ctx, const Item& item, ImU32 color, const char* unit,
             return;
         }
         const ImVec2 point = drawn.points[static_cast<std::size_t>(i)];
-        value.x = xValue(ctx, ctx.lineView.x.toValue(point.x));
-        value.y = yValue(ctx, ctx.lineView.y.toValue(point.y));
+        value.x = xValue(ctx, ctx.thisPlot.lineView.x.toValue(point.x));
+        value.y = yValue(ctx, ctx.thisPlot.lineView.y.toValue(point.y));
     }
-    ctx.plot->tracked.push_back(std::move(value));
+    ctx.thisPlot.plot->tracked.push_back(std::move(value));
 }
 
 void drawBox(const Context& ctx, ImDrawList* drawList) {
-    const PlotState& plot = *ctx.plot;
+    const PlotState& plot = *ctx.thisPlot.plot;
     if (plot.gesture != PlotState::Gesture::Box) {
         return;
     }
-    const ImVec2 end = ImClamp(ImGui::GetIO().MousePos, ctx.plotArea.Min, ctx.plotArea.Max);
+    const ImVec2 end =
+        ImClamp(ImGui::GetIO().MousePos, ctx.thisPlot.plotArea.Min, ctx.thisPlot.plotArea.Max);
     const ImVec2 min(std::min(plot.boxStart.x, end.x), std::min(plot.boxStart.y, end.y));
     const ImVec2 max(std::max(plot.boxStart.x, end.x), std::max(plot.boxStart.y, end.y));
     drawList->AddRectFilled(min, max, ImGui::GetColorU32(ImGuiCol_Text, 0.10f));
@@ -675,13 +704,13 @@ void drawBox(const Context& ctx, ImDrawList* drawList) {
 // The points of `line` thinned to `maxPoints`: thinned afresh, unless its cache holds them
 // thinned to the same number from the same points.
 const Polyline& thinned(Context& ctx, PendingLine& line, std::size_t maxPoints) {
-    const float left = ctx.lineView.clipLeft;
-    const float right = ctx.lineView.clipRight;
+    const float left = ctx.thisPlot.lineView.clipLeft;
+    const float right = ctx.thisPlot.lineView.clipRight;
     if (line.cache < 0) {
         thinLine(line.polyline, left, right, maxPoints);
         return line.polyline;
     }
-    LineCache& cache = ctx.plot->lineCaches[static_cast<std::size_t>(line.cache)];
+    LineCache& cache = ctx.thisPlot.plot->lineCaches[static_cast<std::size_t>(line.cache)];
     if (!cache.thinned || cache.thinnedTo != maxPoints) {
         cache.thinnedPoints = cache.points;
         thinLine(cache.thinnedPoints, left, right, maxPoints);
@@ -738,7 +767,7 @@ void forgetIdlePlots(Context& ctx) {
 // Draws this frame's lines with what is left of the vertex limit, thinning the largest
 // lines first when they do not all fit.
 void drawLines(Context& ctx, ImDrawList* drawList) {
-    PlotState& plot = *ctx.plot;
+    PlotState& plot = *ctx.thisPlot.plot;
     const int used = static_cast<int>(drawList->_VtxCurrentIdx);
     std::size_t budget = static_cast<std::size_t>(std::max(0, kPlotVertexLimit - used));
     const ImDrawListFlags flags = drawList->Flags;
@@ -746,7 +775,7 @@ void drawLines(Context& ctx, ImDrawList* drawList) {
 
     std::vector<std::pair<std::size_t, std::size_t>> bySize;  // (vertices, line)
     std::size_t total = 0;
-    for (std::size_t i = 0; i < ctx.lineCount; ++i) {
+    for (std::size_t i = 0; i < ctx.thisPlot.lineCount; ++i) {
         PendingLine& line = ctx.lines[i];
         line.points = line.cache < 0
                           ? &line.polyline
@@ -771,8 +800,8 @@ void drawLines(Context& ctx, ImDrawList* drawList) {
     }
 
     int points = 0;
-    drawList->PushClipRect(ctx.plotArea.Min, ctx.plotArea.Max, true);
-    for (std::size_t i = 0; i < ctx.lineCount; ++i) {
+    drawList->PushClipRect(ctx.thisPlot.plotArea.Min, ctx.thisPlot.plotArea.Max, true);
+    for (std::size_t i = 0; i < ctx.thisPlot.lineCount; ++i) {
         const PendingLine& line = ctx.lines[i];
         const Polyline& polyline = *line.points;
         // A kept line drawn last time from the same points in the same looks is copied.
@@ -858,29 +887,11 @@ const PlotState* FindPlot(ImGuiID id) {
 
 namespace {
 
-// Takes what the calls before BeginPlot asked of the next plot, which has been begun; the
-// plot applies it when its scales are known (applyPlotRequests).
-void takeNextPlotRequests(Context& ctx) {
-    for (int a = 0; a < 2; ++a) {
-        ctx.links[a] = std::exchange(ctx.nextLinks[a], nullptr);
-        ctx.limitsSet[a] = std::exchange(ctx.nextLimitsSet[a], false);
-        ctx.limits[a] = ctx.nextLimits[a];
-    }
-    ctx.fitAsked = std::exchange(ctx.nextFit, false);
-    ctx.capturing = std::exchange(ctx.nextCapture, false);
-    ctx.capture = std::exchange(ctx.nextCaptureRequest, {});
-}
-
 // Drops what was asked of a plot that is not begun.
 void dropNextPlotRequests(Context& ctx) {
-    ctx.nextLinks[0] = ctx.nextLinks[1] = nullptr;
-    ctx.nextLimitsSet[0] = ctx.nextLimitsSet[1] = false;
-    ctx.nextFit = false;
-    if (std::exchange(ctx.nextCapture, false)) {
-        const PlotCapture capture = std::exchange(ctx.nextCaptureRequest, {});
-        if (capture.done) {
-            capture.done("график не виден на экране");
-        }
+    const PlotRequests dropped = std::exchange(ctx.nextPlot, {});
+    if (dropped.capturing && dropped.capture.done) {
+        dropped.capture.done("график не виден на экране");
     }
 }
 
@@ -950,41 +961,36 @@ bool BeginPlot(const char* title, const ImVec2& size) {
         return false;
     }
     ctx.inPlot = true;
-    ctx.locked = false;
-    ctx.plot = &ctx.plots[id];
-    ctx.plot->window = ImGui::GetCurrentWindow();
-    takeNextPlotRequests(ctx);
+    // The plot takes what the calls before it asked, and applies it when its scales are known
+    // (applyPlotRequests).
+    ctx.thisPlot = ThisPlot{.plot = &ctx.plots[id],
+                            .title = title,
+                            .frame = ImGui::GetCurrentWindow()->Rect(),
+                            .asked = std::exchange(ctx.nextPlot, {})};
+    ctx.nextLine = {};
+    ctx.thisPlot.plot->window = ImGui::GetCurrentWindow();
     ctx.markers.clear();
     ctx.bands.clear();
-    ctx.tracking = false;
-    ctx.plot->tracking = false;
-    ctx.plot->tracked.clear();
-    ctx.title = title;
-    ctx.formats[0] = ctx.formats[1] = "%g";
-    ctx.scales[0] = ctx.scales[1] = Scale::Linear;
-    ctx.frame = ImGui::GetCurrentWindow()->Rect();
     ctx.items.clear();
-    ctx.lineCount = 0;
-    ctx.fitX = Extents();
-    ctx.fitY = Extents();
-    ctx.nextColorSet = false;
-    ctx.nextWeight = -1.0f;
-    ctx.nextDataId = 0;
-    ctx.plot->linesDecimated = 0;
-    ctx.plot->linesMeasured = 0;
+    ctx.thisPlot.plot->tracking = false;
+    ctx.thisPlot.plot->tracked.clear();
+    ctx.thisPlot.plot->linesDecimated = 0;
+    ctx.thisPlot.plot->linesMeasured = 0;
     return true;
 }
 
 void SetupAxisFormat(Axis axis, const char* format) {
     Context& ctx = current();
-    IM_ASSERT(ctx.inPlot && !ctx.locked && "SetupAxisFormat belongs before the plot's lines");
-    ctx.formats[axis == Axis::X1 ? 0 : 1] = isValueFormat(format) ? format : "%g";
+    IM_ASSERT(ctx.inPlot && !ctx.thisPlot.locked &&
+              "SetupAxisFormat belongs before the plot's lines");
+    ctx.thisPlot.formats[axis == Axis::X1 ? 0 : 1] = isValueFormat(format) ? format : "%g";
 }
 
 void SetupAxisScale(Axis axis, Scale scale) {
     Context& ctx = current();
-    IM_ASSERT(ctx.inPlot && !ctx.locked && "SetupAxisScale belongs before the plot's lines");
-    ctx.scales[axis == Axis::X1 ? 0 : 1] = scale;
+    IM_ASSERT(ctx.inPlot && !ctx.thisPlot.locked &&
+              "SetupAxisScale belongs before the plot's lines");
+    ctx.thisPlot.scales[axis == Axis::X1 ? 0 : 1] = scale;
 }
 
 void SetAxes(Axis x, Axis y) {
@@ -997,32 +1003,32 @@ void SetAxes(Axis x, Axis y) {
 void SetNextLineStyle(const ImVec4& color, float weight) {
     Context& ctx = current();
     const auto unit = [](float c) { return std::isnan(c) ? 0.0f : std::clamp(c, 0.0f, 1.0f); };
-    ctx.nextColorSet = true;
-    ctx.nextColor = ImGui::ColorConvertFloat4ToU32(
+    ctx.nextLine.colorSet = true;
+    ctx.nextLine.color = ImGui::ColorConvertFloat4ToU32(
         ImVec4(unit(color.x), unit(color.y), unit(color.z), unit(color.w)));
-    ctx.nextWeight = weight;
+    ctx.nextLine.weight = weight;
 }
 
-void SetNextLineDataId(std::uint64_t id) { current().nextDataId = id; }
+void SetNextLineDataId(std::uint64_t id) { current().nextLine.dataId = id; }
 
-void SetNextLineUnit(const char* unit) { current().nextUnit = unit; }
+void SetNextLineUnit(const char* unit) { current().nextLine.unit = unit; }
 
 void SetNextAxisLink(Axis axis, LinkedRange* link) {
-    current().nextLinks[axis == Axis::X1 ? 0 : 1] = link;
+    current().nextPlot.links[axis == Axis::X1 ? 0 : 1] = link;
 }
 
 void SetNextAxisLimits(Axis axis, double min, double max) {
     Context& ctx = current();
     const int a = axis == Axis::X1 ? 0 : 1;
-    ctx.nextLimitsSet[a] = true;
-    ctx.nextLimits[a] = Range{min, max};
+    ctx.nextPlot.limitsSet[a] = true;
+    ctx.nextPlot.limits[a] = Range{min, max};
 }
 
-void SetNextAxesToFit() { current().nextFit = true; }
+void SetNextAxesToFit() { current().nextPlot.fit = true; }
 
 void SetupMarker(const char* label, double* x, const ImVec4& color) {
     Context& ctx = current();
-    IM_ASSERT(ctx.inPlot && !ctx.locked && "SetupMarker belongs before the plot's lines");
+    IM_ASSERT(ctx.inPlot && !ctx.thisPlot.locked && "SetupMarker belongs before the plot's lines");
     if (x == nullptr || !std::isfinite(*x)) {
         return;
     }
@@ -1031,7 +1037,7 @@ void SetupMarker(const char* label, double* x, const ImVec4& color) {
 
 void SetupBand(double from, double to, const ImVec4& color, const char* label) {
     Context& ctx = current();
-    IM_ASSERT(ctx.inPlot && !ctx.locked && "SetupBand belongs before the plot's lines");
+    IM_ASSERT(ctx.inPlot && !ctx.thisPlot.locked && "SetupBand belongs before the plot's lines");
     if (!std::isfinite(from) || !std::isfinite(to)) {
         return;
     }
@@ -1042,7 +1048,7 @@ void SetupBand(double from, double to, const ImVec4& color, const char* label) {
 bool IsLineHidden(const char* label) {
     Context& ctx = current();
     IM_ASSERT(ctx.inPlot && "IsLineHidden outside BeginPlot/EndPlot");
-    return ctx.plot->view.isHidden(ImGui::GetID(label));
+    return ctx.thisPlot.plot->view.isHidden(ImGui::GetID(label));
 }
 
 void PlotLine(const char* label, const float* xs, const float* ys, int count, int flags, int offset,
@@ -1051,23 +1057,20 @@ void PlotLine(const char* label, const float* xs, const float* ys, int count, in
     Context& ctx = current();
     IM_ASSERT(ctx.inPlot && "PlotLine outside BeginPlot/EndPlot");
     lock(ctx);
-    PlotState& plot = *ctx.plot;
+    PlotState& plot = *ctx.thisPlot.plot;
     Item& item = itemFor(ctx, label);
     const int occurrence = item.lines++;
-    const ImU32 color = ctx.nextColorSet ? ctx.nextColor : item.color;
-    const float weight = (ctx.nextWeight >= 0.0f ? ctx.nextWeight : 1.0f) * contentScale;
-    const std::uint64_t dataId = ctx.nextDataId;
-    const char* unit = ctx.nextUnit;
-    ctx.nextColorSet = false;
-    ctx.nextWeight = -1.0f;
-    ctx.nextDataId = 0;
-    ctx.nextUnit = nullptr;
+    const ImU32 color = ctx.nextLine.colorSet ? ctx.nextLine.color : item.color;
+    const float weight = (ctx.nextLine.weight >= 0.0f ? ctx.nextLine.weight : 1.0f) * contentScale;
+    const std::uint64_t dataId = ctx.nextLine.dataId;
+    const char* unit = ctx.nextLine.unit;
+    ctx.nextLine = {};
     if (count <= 0 || xs == nullptr || ys == nullptr) {
         return;
     }
     const LineSource data{xs, ys, count, offset, stride};
-    const int logAxes = (ctx.scales[0] == Scale::Log10 ? kAxisX : kNoAxis) |
-                        (ctx.scales[1] == Scale::Log10 ? kAxisY : kNoAxis);
+    const int logAxes = (ctx.thisPlot.scales[0] == Scale::Log10 ? kAxisX : kNoAxis) |
+                        (ctx.thisPlot.scales[1] == Scale::Log10 ? kAxisY : kNoAxis);
     AxisLine line(ctx, data, logAxes);
     // A hidden line keeps what it kept, for when it is shown again.
     const int kept = dataId == 0 ? -1 : keptLine(plot, item.id, occurrence, dataId, data, logAxes);
@@ -1076,7 +1079,7 @@ void PlotLine(const char* label, const float* xs, const float* ys, int count, in
     }
     if (plot.view.pendingFit() != kNoAxis) {
         if (kept < 0) {
-            includeLine(line.positions(), ctx.fitX, ctx.fitY);
+            includeLine(line.positions(), ctx.thisPlot.fitX, ctx.thisPlot.fitY);
             ++plot.linesMeasured;
         } else {
             LineCache& cache = plot.lineCaches[static_cast<std::size_t>(kept)];
@@ -1085,40 +1088,40 @@ void PlotLine(const char* label, const float* xs, const float* ys, int count, in
                 cache.extentsKnown = true;
                 ++plot.linesMeasured;
             }
-            ctx.fitX.include(cache.dataX);
-            ctx.fitY.include(cache.dataY);
+            ctx.thisPlot.fitX.include(cache.dataX);
+            ctx.thisPlot.fitY.include(cache.dataY);
         }
     }
-    if (!hasArea(ctx.plotArea)) {
+    if (!hasArea(ctx.thisPlot.plotArea)) {
         return;
     }
-    if (ctx.lineCount == ctx.lines.size()) {
+    if (ctx.thisPlot.lineCount == ctx.lines.size()) {
         ctx.lines.emplace_back();
     }
-    PendingLine& pending = ctx.lines[ctx.lineCount++];
+    PendingLine& pending = ctx.lines[ctx.thisPlot.lineCount++];
     pending.cache = kept;
     pending.color = color;
     pending.weight = weight;
     if (kept < 0) {
         pending.polyline.clear();
-        decimateLine(line.positions(), ctx.lineView, pending.polyline);
+        decimateLine(line.positions(), ctx.thisPlot.lineView, pending.polyline);
         ++plot.linesDecimated;
-        if (ctx.tracking) {
+        if (ctx.thisPlot.tracking) {
             trackLine(ctx, item, color, unit, line.positions(), nullptr, pending.polyline);
         }
         return;
     }
     LineCache& cache = plot.lineCaches[static_cast<std::size_t>(kept)];
-    if (!cache.decimated || !(cache.view == ctx.lineView)) {
+    if (!cache.decimated || !(cache.view == ctx.thisPlot.lineView)) {
         cache.points.clear();
-        decimateLine(line.positions(), ctx.lineView, cache.points);
-        cache.view = ctx.lineView;
+        decimateLine(line.positions(), ctx.thisPlot.lineView, cache.points);
+        cache.view = ctx.thisPlot.lineView;
         cache.decimated = true;
         cache.thinned = false;
         cache.drawn.clear();
         ++plot.linesDecimated;
     }
-    if (ctx.tracking) {
+    if (ctx.thisPlot.tracking) {
         trackLine(ctx, item, color, unit, line.positions(), &cache, cache.points);
     }
 }
@@ -1127,7 +1130,7 @@ void EndPlot() {
     Context& ctx = current();
     IM_ASSERT(ctx.inPlot && "EndPlot without BeginPlot");
     lock(ctx);
-    PlotState& plot = *ctx.plot;
+    PlotState& plot = *ctx.thisPlot.plot;
     ImDrawList* drawList = ImGui::GetWindowDrawList();
 
     // Everything but the lines goes into the upper channel first, so that the lines know
@@ -1135,7 +1138,7 @@ void EndPlot() {
     drawList->ChannelsSplit(2);
     drawList->ChannelsSetCurrent(1);
     drawLabels(ctx, drawList);
-    if (hasArea(ctx.plotArea)) {
+    if (hasArea(ctx.thisPlot.plotArea)) {
         drawMarkers(ctx, drawList);
         drawLegend(ctx, drawList);
         drawMousePosition(ctx, drawList);
@@ -1143,9 +1146,9 @@ void EndPlot() {
         drawTracker(ctx, drawList);
     }
     drawList->ChannelsSetCurrent(0);
-    drawList->AddRectFilled(ctx.frame.Min, ctx.frame.Max, ImGui::GetColorU32(ImGuiCol_FrameBg),
-                            ImGui::GetStyle().FrameRounding);
-    if (hasArea(ctx.plotArea)) {
+    drawList->AddRectFilled(ctx.thisPlot.frame.Min, ctx.thisPlot.frame.Max,
+                            ImGui::GetColorU32(ImGuiCol_FrameBg), ImGui::GetStyle().FrameRounding);
+    if (hasArea(ctx.thisPlot.plotArea)) {
         drawGrid(ctx, drawList);
         drawBands(ctx, drawList);
         drawLines(ctx, drawList);
@@ -1156,37 +1159,38 @@ void EndPlot() {
     std::erase_if(plot.lineCaches, [frame](const LineCache& c) { return c.lastFrame != frame; });
 
     if (plot.view.pendingFit() != kNoAxis) {
-        plot.view.fit(ctx.fitX, ctx.fitY);
+        plot.view.fit(ctx.thisPlot.fitX, ctx.thisPlot.fitY);
     }
     for (int a = 0; a < 2; ++a) {
-        if (LinkedRange* link = ctx.links[a]) {
+        if (LinkedRange* link = ctx.thisPlot.asked.links[a]) {
             const Range& r = a == 0 ? plot.view.x() : plot.view.y();
-            *link = {fromAxis(ctx.scales[a], r.min), fromAxis(ctx.scales[a], r.max), true};
+            *link = {fromAxis(ctx.thisPlot.scales[a], r.min),
+                     fromAxis(ctx.thisPlot.scales[a], r.max), true};
         }
     }
-    if (ctx.capturing) {
+    if (ctx.thisPlot.asked.capturing) {
         // The part of the plot on the screen: a plot scrolled partly out of view is taken
         // without what covers the rest.
-        ImRect shown = ctx.frame;
+        ImRect shown = ctx.thisPlot.frame;
         shown.ClipWithFull(ImGui::GetCurrentWindow()->ClipRect);
-        ctx.capture.min = shown.Min;
-        ctx.capture.max = shown.Max;
-        ctx.captures.push_back(std::move(ctx.capture));
-        ctx.capturing = false;
+        ctx.thisPlot.asked.capture.min = shown.Min;
+        ctx.thisPlot.asked.capture.max = shown.Max;
+        ctx.captures.push_back(std::move(ctx.thisPlot.asked.capture));
+        ctx.thisPlot.asked.capturing = false;
     }
     plot.laidOut = true;
-    plot.frame = ctx.frame;
-    plot.plotArea = ctx.plotArea;
-    plot.xAxisArea = ctx.xAxisArea;
-    plot.yAxisArea = ctx.yAxisArea;
+    plot.frame = ctx.thisPlot.frame;
+    plot.plotArea = ctx.thisPlot.plotArea;
+    plot.xAxisArea = ctx.thisPlot.xAxisArea;
+    plot.yAxisArea = ctx.thisPlot.yAxisArea;
     plot.lastFrame = ImGui::GetFrameCount();
     plot.vertices = static_cast<int>(drawList->_VtxCurrentIdx);
 
     ImGui::EndChild();
     ctx.inPlot = false;
-    ctx.locked = false;
-    ctx.ended = ctx.plot;
-    ctx.plot = nullptr;
+    ctx.thisPlot.locked = false;
+    ctx.ended = ctx.thisPlot.plot;
+    ctx.thisPlot.plot = nullptr;
 }
 
 bool IsPlotMenuRequested(double* x) {
@@ -1202,8 +1206,8 @@ bool IsPlotMenuRequested(double* x) {
 
 void CaptureNextPlot(const std::string& path, std::function<void(const std::string&)> done) {
     Context& ctx = current();
-    ctx.nextCapture = true;
-    ctx.nextCaptureRequest = PlotCapture{ImVec2(), ImVec2(), path, std::move(done)};
+    ctx.nextPlot.capturing = true;
+    ctx.nextPlot.capture = PlotCapture{ImVec2(), ImVec2(), path, std::move(done)};
 }
 
 std::vector<PlotCapture> TakeCaptures() { return std::exchange(current().captures, {}); }

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <sstream>
 
+#include "report/report_export.h"
 #include "report_fixture.h"
 
 namespace trelvo::reportgen {
@@ -30,6 +33,43 @@ TEST(ParseReport, ReadsEverySeriesInOrderWithNullsAsGaps) {
     EXPECT_DOUBLE_EQ(data->series[32][1].position, 3.1);
 
     EXPECT_FALSE(parseReport(reportText(3, false), error)->byHeight);
+}
+
+// The generator reads back, point for point, what Trelvo's report button writes: every series
+// in number order, a value that is not finite as a gap, and both axis modes.
+TEST(ParseReport, ReadsBackWhatTheReportButtonWrites) {
+    for (const bool byHeight : {false, true}) {
+        SeriesSet set;
+        for (int s = 0; s < seriesCount; ++s) {
+            for (int k = 0; k < 4; ++k) {
+                set[static_cast<std::size_t>(s)].addPoint(
+                    -1.5f * static_cast<float>(s) + 0.1f * static_cast<float>(k),
+                    12.5f * static_cast<float>(k) - 3.0f);
+            }
+        }
+        set[series::soundLevel].points[2].value = -std::numeric_limits<float>::infinity();
+        std::ostringstream text;
+        ASSERT_TRUE(writeReportJson(text, set, byHeight));
+
+        std::string error;
+        const auto data = parseReport(text.str(), error);
+        ASSERT_TRUE(data) << error;
+        EXPECT_EQ(data->byHeight, byHeight);
+        for (int s = 0; s < seriesCount; ++s) {
+            const PlotSeries& written = set[static_cast<std::size_t>(s)];
+            const std::vector<ReportPoint>& read = data->series[static_cast<std::size_t>(s)];
+            ASSERT_EQ(read.size(), written.points.size()) << "series " << s;
+            for (std::size_t k = 0; k < read.size(); ++k) {
+                const SeriesPoint& point = written.points[k];
+                if (std::isfinite(point.value)) {
+                    EXPECT_EQ(read[k].value, static_cast<double>(point.value)) << s << ", " << k;
+                } else {
+                    EXPECT_TRUE(std::isnan(read[k].value)) << s << ", " << k;
+                }
+                EXPECT_EQ(read[k].position, static_cast<double>(point.position)) << s << ", " << k;
+            }
+        }
+    }
 }
 
 TEST(ParseReport, NamesWhatIsWrongWithABadReport) {

@@ -17,9 +17,9 @@
 
 #include "device/dat_reader.h"
 #include "device/device_fixture.h"
-#include "platform/display_text.h"
 #include "support/drawn_text.h"
 #include "support/gui_harness.h"
+#include "system/display_text.h"
 
 namespace trelvo {
 namespace {

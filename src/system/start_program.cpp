@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/start_program.h"
+#include "system/start_program.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

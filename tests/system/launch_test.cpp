@@ -11,9 +11,9 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/open_url.h"
-#include "platform/run_command.h"
-#include "platform/start_program.h"
+#include "system/open_url.h"
+#include "system/run_command.h"
+#include "system/start_program.h"
 
 #include "support/files.h"
 #include "support/temp_dir.h"

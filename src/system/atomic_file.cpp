@@ -3,7 +3,7 @@
 // stream that remembers the system's reason for the first failed write, then renamed over
 // the target.
 
-#include "platform/atomic_file.h"
+#include "system/atomic_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/open_url.h"
+#include "system/open_url.h"
 
-#include "platform/start_program.h"
+#include "system/start_program.h"
 
 namespace trelvo::platform {
 

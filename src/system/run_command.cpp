@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/run_command.h"
+#include "system/run_command.h"
 
 #include <cstdio>
 #include <cstdlib>

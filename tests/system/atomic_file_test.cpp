@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/atomic_file.h"
+#include "system/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
