@@ -284,13 +284,13 @@ TEST(RideInputOf, TakesTheFieldsAndTheSoundLevelOfTheSoundPlot) {
     EXPECT_TRUE(rideInputOf(samples).soundLevel.empty());
 }
 
-// One input written again and again, for recordings longer, shorter, without sound and with it
-// again, holds what a fresh one holds each time: no array keeps values or a length of the
-// recording before.
+// One input written again and again, for recordings longer, shorter, empty (without sound)
+// and with it again, holds what a fresh one holds each time: no array keeps values or a length of
+// the recording before.
 TEST(RideInputOf, IntoAKeptInputIsWhatAFreshOneHolds) {
     RideInput kept;
-    for (const std::size_t count :
-         {std::size_t{12}, std::size_t{9}, std::size_t{4}, std::size_t{7}, std::size_t{12}}) {
+    for (const std::size_t count : {std::size_t{12}, std::size_t{9}, std::size_t{4}, std::size_t{0},
+                                    std::size_t{7}, std::size_t{12}}) {
         std::vector<trelvo::Sample> samples(count);
         for (std::size_t i = 0; i < count; ++i) {
             const auto k = static_cast<float>(i + count);
@@ -311,7 +311,7 @@ TEST(RideInputOf, IntoAKeptInputIsWhatAFreshOneHolds) {
         EXPECT_EQ(kept.height, fresh.height) << count;
         EXPECT_EQ(kept.time, fresh.time) << count;
         EXPECT_EQ(kept.soundLevel, fresh.soundLevel) << count;
-        EXPECT_EQ(kept.soundLevel.size(), count < 7 ? 0u : count) << count;
+        EXPECT_EQ(kept.soundLevel.size(), count) << count;  // none without samples
     }
 }
 
