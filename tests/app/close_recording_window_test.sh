@@ -9,12 +9,10 @@ set -euo pipefail
 bin=$1
 x11_close=$2
 artifacts=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/rec" "$work/run" "$work/home" "$artifacts"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-session_helpers=$(dirname "$(readlink -f "$0")")/window_session.sh
+# shellcheck source=window_session.sh
+source "$(dirname "$(readlink -f "$0")")/window_session.sh"
+window_test_start
+mkdir -p "$work/rec" "$work/run"
 
 # B's acceleration plot has the Z plateau of 10.7 m/s² at its top; A's tops out lower.
 "$bin/trelvo-make-samples" --seed 7 "$work/rec/A.DAT"
@@ -24,7 +22,7 @@ cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 set -euo pipefail
 bin=$1; x11_close=$2; work=$3; artifacts=$4
-fail() { echo "FAIL: $*" >&2; import -window root "$artifacts/close-recording-failed.png" || true; kill "$pid" 2>/dev/null; exit 1; }
+shot=close-recording
 # shellcheck source=window_session.sh
 source "$WINDOW_SESSION"
 # In a window of 1900 x 1150 both panels are in view: the frame of A's acceleration plot
@@ -88,11 +86,6 @@ fitted=$(colour_pixels "$work/fitted.png" "#00FF00")
 
 close_window
 SESSION
-chmod +x "$work/session.sh"
-
-XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" HOME="$work/home" XDG_DATA_HOME="$work/home" GSETTINGS_BACKEND=memory \
-  WINDOW_SESSION=$session_helpers \
-  xvfb-run -a -s "-screen 0 1920x1200x24" "$work/session.sh" "$bin" "$x11_close" "$work" "$artifacts" ||
-  { cat "$work/err.txt" >&2 2>/dev/null || true; fail "the session failed"; }
+screen=1920x1200 run_window_session "$bin" "$x11_close" "$work" "$artifacts"
 [ "$(cat "$work/code.txt")" = 0 ] || fail "exit code $(cat "$work/code.txt")"
 echo "PASS: B's plot kept its view when A was closed, and «Показать всё» fitted it whole"

@@ -19,8 +19,8 @@
 
 #include "analysis/figures.h"
 #include "archive/archive.h"
-#include "system/atomic_file.h"
 #include "settings/settings.h"
+#include "system/atomic_file.h"
 #include "trelvo_export/many_files.h"
 #include "trelvo_export/options.h"
 #include "trelvo_export/rides.h"
