@@ -8,10 +8,6 @@
 #include <trelvo_version.h>
 #include <unistd.h>
 
-#include <charconv>
-#include <functional>
-#include <iostream>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
