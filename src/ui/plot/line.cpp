@@ -2,6 +2,8 @@
 // A line's points on their way to the screen.
 //
 // Map of this file, top to bottom:
+//   - the open column: its range (ColumnRange), where columns lie (ColumnGrid) and the points
+//     it keeps and writes out (ColumnPoints), shared by the two ways through a line below;
 //   - decimation: ColumnReducer reduces the points to the first, lowest, highest and last of
 //     each pixel column: a dense line by testing x values against the column, four points at
 //     a time where SSE2 is there (scan); a line of a few points a column from its points put
@@ -84,36 +86,143 @@ struct FourPoints {
 }
 #endif
 
+// The open column, kept alike by both ways through a line below.
+//
+// Its pixel range [from, to), empty (from > to) while no column is open.
+template <typename Coordinate>
+struct ColumnRange {
+    Coordinate from = std::numeric_limits<Coordinate>::infinity();
+    Coordinate to = -std::numeric_limits<Coordinate>::infinity();
+    bool inView = false;  // one of the plot's columns, not a run left or right of them
+
+    bool isOpen() const { return from <= to; }
+    bool holds(Coordinate x) const { return x >= from && x < to; }
+};
+
+// The columns: `width` pixels each from `left`, a whole pixel, up to `right`. A run of points
+// left or right of them is one column on each side, reaching out to -beyond or beyond.
+struct ColumnGrid {
+    double left;
+    double right;
+    double width;
+    double inverseWidth;
+
+    template <typename Coordinate>
+    ColumnRange<Coordinate> columnAt(double px, Coordinate beyond) const {
+        if (px < left) {
+            return {-beyond, static_cast<Coordinate>(left), false};
+        }
+        if (px >= right) {
+            return {static_cast<Coordinate>(right), beyond, false};
+        }
+        // Between 0 and the number of columns: rounding down by truncation is floor.
+        const double column =
+            static_cast<double>(static_cast<std::int64_t>((px - left) * inverseWidth));
+        const double from = left + column * width;
+        return {static_cast<Coordinate>(from), static_cast<Coordinate>(from + width), true};
+    }
+};
+
+// `a` where the mask is set, `b` where not.
+inline int pick(std::uint64_t mask, int a, int b) {
+    const auto bitsOf = [](int v) { return std::uint64_t{static_cast<std::uint32_t>(v)}; };
+    return static_cast<int>((bitsOf(a) & mask) | (bitsOf(b) & ~mask));
+}
+inline std::uint64_t pick(std::uint64_t mask, std::uint64_t a, std::uint64_t b) {
+    return (a & mask) | (b & ~mask);
+}
+
+// What a path keeps of a point beside its number: nothing where the point is found again by
+// its number.
+struct ByNumber {};
+inline ByNumber pick(std::uint64_t /*mask*/, ByNumber /*a*/, ByNumber /*b*/) { return {}; }
+
+// The points an open column keeps: its first, its lowest and highest (the earliest of equal
+// values) and its last, each by its number along the line and as `Point`.
+template <typename Point>
+struct ColumnPoints {
+    struct Kept {
+        int number = 0;
+        [[no_unique_address]] Point point{};
+    };
+    Kept first;
+    Kept low;
+    Kept high;
+    Kept last;
+    float lowY = 0;
+    float highY = 0;
+
+    void start(Kept p, float y) {
+        first = low = high = last = p;
+        lowY = highY = y;
+    }
+
+    void take(Kept p, float y) {
+        if (y < lowY) {
+            low = p;
+            lowY = y;
+        }
+        if (y > highY) {
+            high = p;
+            highY = y;
+        }
+        last = p;
+    }
+
+    // Calls put(point, keep) for the first point, the lowest and the highest in line order, and
+    // the last; keep is 1 for a point to draw and 0 for one drawn already. A run left or right
+    // of the columns draws its first and last point only. Without branches: at a few points a
+    // column, which of them are drawn is a coin toss.
+    template <typename Put>
+    void put(bool inView, Put&& put) const {
+        const std::uint64_t lowFirst = 0 - std::uint64_t{low.number < high.number};
+        const Kept a{pick(lowFirst, low.number, high.number),
+                     pick(lowFirst, low.point, high.point)};
+        const Kept b{pick(lowFirst, high.number, low.number),
+                     pick(lowFirst, high.point, low.point)};
+        const auto differ = [](int x, int y) { return static_cast<unsigned>(x != y); };
+        const unsigned view = inView ? 1u : 0u;
+        put(first, 1u);
+        put(a, view & differ(a.number, first.number) & differ(a.number, last.number));
+        put(b, view & differ(b.number, a.number) & differ(b.number, first.number) &
+                   differ(b.number, last.number));
+        put(last, differ(last.number, first.number));
+    }
+};
+
 // Reduces the points of a line to what columns of `columnWidth` pixels can show: the points
 // that land in one column one after another become the column's first, lowest, highest and
 // last point; runs of points left or right of the columns become their first and last point.
 // Columns start at whole pixels. Each stretch between non-finite points is appended to `out`
 // as a segment of its own.
 //
-// Every point is read once, so this loop is what the plot's speed rests on. Points are taken
-// four at a time where the processor has SSE2: a group whose x values lie safely inside the
-// current column and whose y values are finite only updates the column's lowest and highest
-// values, four lanes side by side. Anything else goes through the exact test point by point.
+// Every point is read once, so this loop is what the plot's speed rests on. A line of many
+// points a column is reduced from its values (scan): points are taken four at a time where the
+// processor has SSE2, and a group whose x values lie safely inside the open column and whose y
+// values are finite only updates the column's lowest and highest values, four lanes side by
+// side; anything else goes through the exact test point by point. A line of a few points a
+// column is reduced from its screen coordinates (runSparse). Both keep the open column as a
+// ColumnRange and a ColumnPoints, place columns with the one ColumnGrid and write a column out
+// with ColumnPoints::put.
 class ColumnReducer {
 public:
     ColumnReducer(const LineSource& line, const LineView& view, double columnWidth, Polyline& out)
         : line_(line),
           view_(view),
-          columnsLeft_(std::floor(view.clipLeft - kClipMargin)),
-          columnsRight_(std::ceil(view.clipRight + kClipMargin)),
+          grid_{std::floor(view.clipLeft - kClipMargin), std::ceil(view.clipRight + kClipMargin),
+                columnWidth, 1.0 / columnWidth},
           xMin_(view.x.range.min),
           xScale_(view.x.scale()),
           xPerPixel_(1.0 / xScale_),
           yMin_(view.y.range.min),
           yScale_(view.y.scale()),
-          width_(columnWidth),
-          inverseWidth_(1.0 / columnWidth),
           xLow_(view.clipLeft - kFarAway),
           xHigh_(view.clipRight + kFarAway),
           yLow_(std::min(view.y.pixelMin, view.y.pixelMax) - kFarAway),
           yHigh_(std::max(view.y.pixelMin, view.y.pixelMax) + kFarAway),
-          denseLine_(line.count >= 8 * (columnsRight_ - columnsLeft_) / columnWidth),
-          out_(out) {}
+          denseLine_(line.count >= 8 * (grid_.right - grid_.left) / columnWidth),
+          out_(out),
+          segmentStart_(out.points.size()) {}
 
     void run() {
         if (line_.count <= 0) {
@@ -124,34 +233,23 @@ public:
             runSparse();
             return;
         }
-        Bucket bucket;
-        scan(start_, line_.count, 0, bucket);
-        scan(0, start_, line_.count - start_, bucket);
-        endSegment(bucket);
+        DenseColumn column;
+        scan(start_, line_.count, 0, column);
+        scan(0, start_, line_.count - start_, column);
+        endSegment(column);
     }
 
 private:
-    // The column being filled. Points are known by their number along the line. Each of the
-    // four lanes keeps the lowest and highest value it has seen and the number of the first
-    // point that had it; the point-by-point path uses lane 0.
-    struct Bucket {
-        bool open = false;
-        bool inView = false;
-        double from = 0;  // the column's pixel range
-        double to = 0;
+    // The open column of a line of many points a column. Its points are found again by number.
+    struct DenseColumn {
+        ColumnRange<double> range;
+        ColumnPoints<ByNumber> kept;
         bool stayed = false;         // the last point went into the open column
         bool safeKnown = false;      // safeFrom and safeTo are worked out for the column
-        bool grouped = false;        // lanes 1 to 3 are in use
         float safeFrom = kFloatMax;  // x values in [safeFrom, safeTo] are surely in it
         float safeTo = -kFloatMax;
-        int first = 0;
-        int last = 0;
-        alignas(16) float lowY[4] = {};
-        alignas(16) float highY[4] = {};
-        alignas(16) std::int32_t low[4] = {};
-        alignas(16) std::int32_t high[4] = {};
-        std::size_t segmentStart = 0;
     };
+    using DenseKept = ColumnPoints<ByNumber>::Kept;
 
     double pixelX(float x) const { return (x - xMin_) * xScale_ + view_.x.pixelMin; }
     // About the x value at a pixel: a first guess, checked with pixelX.
@@ -165,7 +263,7 @@ private:
     }
 
     // Elements from..to-1 of the arrays, which are the points number, number + 1, ...
-    void scan(int from, int to, int number, Bucket& b) {
+    void scan(int from, int to, int number, DenseColumn& c) {
         const std::ptrdiff_t stride = line_.stride;
         const char* xp = reinterpret_cast<const char*>(line_.xs) + from * stride;
         const char* yp = reinterpret_cast<const char*>(line_.ys) + from * stride;
@@ -177,13 +275,13 @@ private:
             // columns all the time (a cab jittering about one height, or a line with a few
             // points a column) would only fail the groups, and working out a column's safe
             // bounds costs more than the few points it would save there.
-            if (b.stayed && dense(b)) {
-                if (!b.safeKnown) {
-                    b.safeFrom = safeAbove(b.from);
-                    b.safeTo = safeBelow(b.to);
-                    b.safeKnown = true;
+            if (c.stayed && dense(c)) {
+                if (!c.safeKnown) {
+                    c.safeFrom = safeAbove(c.range.from);
+                    c.safeTo = safeBelow(c.range.to);
+                    c.safeKnown = true;
                 }
-                scanGroups(xp, yp, e, to, number, b);
+                scanGroups(xp, yp, e, to, number, c);
                 stop = std::min(to, e + 4);
             }
 #endif
@@ -191,14 +289,14 @@ private:
             // column, and then until a point stays in a column that has kept a few.
             bool left = false;
             while (e < to) {
-                b.stayed = add(*reinterpret_cast<const float*>(xp),
-                               *reinterpret_cast<const float*>(yp), number, b);
+                c.stayed = add(*reinterpret_cast<const float*>(xp),
+                               *reinterpret_cast<const float*>(yp), number, c);
                 ++e;
                 ++number;
                 xp += stride;
                 yp += stride;
-                left = left || !b.stayed;
-                if (b.stayed && (left || e >= stop) && dense(b)) {
+                left = left || !c.stayed;
+                if (c.stayed && (left || e >= stop) && dense(c)) {
                     break;
                 }
             }
@@ -207,29 +305,25 @@ private:
 
     // Whether to try taking the open column's points four at a time: at once in a line of
     // many points a column, otherwise once the column has kept eight.
-    bool dense(const Bucket& b) const { return denseLine_ || b.last - b.first >= 7; }
+    bool dense(const DenseColumn& c) const {
+        return denseLine_ || c.kept.last.number - c.kept.first.number >= 7;
+    }
 
 #if defined(__SSE2__)
-    // Takes groups of four points while they stay in the open column.
+    // Takes groups of four points while they stay in the open column. Each lane starts from the
+    // column's lowest and highest point and keeps the lowest and highest of its own points; the
+    // lanes are merged back into the column when the groups end.
     void scanGroups(const char*& xp, const char*& yp, int& e, int to, int& number,
-                    Bucket& b) const {
+                    DenseColumn& c) const {
         const std::ptrdiff_t stride = line_.stride;
-        if (!b.grouped) {  // the point-by-point path has used lane 0 alone
-            for (int lane = 1; lane < 4; ++lane) {
-                b.lowY[lane] = b.lowY[0];
-                b.highY[lane] = b.highY[0];
-                b.low[lane] = b.low[0];
-                b.high[lane] = b.high[0];
-            }
-            b.grouped = true;
-        }
-        const __m128 safeFrom = _mm_set1_ps(b.safeFrom);
-        const __m128 safeTo = _mm_set1_ps(b.safeTo);
+        ColumnPoints<ByNumber>& kept = c.kept;
+        const __m128 safeFrom = _mm_set1_ps(c.safeFrom);
+        const __m128 safeTo = _mm_set1_ps(c.safeTo);
         const __m128i four = _mm_set1_epi32(4);
-        __m128 lowY = _mm_load_ps(b.lowY);
-        __m128 highY = _mm_load_ps(b.highY);
-        __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(b.low));
-        __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(b.high));
+        __m128 lowY = _mm_set1_ps(kept.lowY);
+        __m128 highY = _mm_set1_ps(kept.highY);
+        __m128i low = _mm_set1_epi32(kept.low.number);
+        __m128i high = _mm_set1_epi32(kept.high.number);
         __m128i numbers = _mm_add_epi32(_mm_set1_epi32(number), _mm_setr_epi32(0, 1, 2, 3));
         const int start = e;
         const bool pairs = stride == 8 && (xp - yp == 4 || yp - xp == 4);
@@ -250,64 +344,51 @@ private:
                                 _mm_andnot_si128(higherMask, high));
             numbers = _mm_add_epi32(numbers, four);
         }
-        if (e > start) {
-            number += e - start;
-            b.last = number - 1;
-            _mm_store_ps(b.lowY, lowY);
-            _mm_store_ps(b.highY, highY);
-            _mm_store_si128(reinterpret_cast<__m128i*>(b.low), low);
-            _mm_store_si128(reinterpret_cast<__m128i*>(b.high), high);
+        if (e == start) {
+            return;
+        }
+        number += e - start;
+        kept.last.number = number - 1;
+        alignas(16) float lowYs[4];
+        alignas(16) float highYs[4];
+        alignas(16) std::int32_t lows[4];
+        alignas(16) std::int32_t highs[4];
+        _mm_store_ps(lowYs, lowY);
+        _mm_store_ps(highYs, highY);
+        _mm_store_si128(reinterpret_cast<__m128i*>(lows), low);
+        _mm_store_si128(reinterpret_cast<__m128i*>(highs), high);
+        // The lowest of the lanes, the earliest on a tie; the same for the highest.
+        for (int lane = 0; lane < 4; ++lane) {
+            if (lowYs[lane] < kept.lowY ||
+                (lowYs[lane] == kept.lowY && lows[lane] < kept.low.number)) {
+                kept.lowY = lowYs[lane];
+                kept.low.number = lows[lane];
+            }
+            if (highYs[lane] > kept.highY ||
+                (highYs[lane] == kept.highY && highs[lane] < kept.high.number)) {
+                kept.highY = highYs[lane];
+                kept.high.number = highs[lane];
+            }
         }
     }
 #endif
 
     // Adds one point; false when it did not go into the open column.
-    bool add(float x, float y, int number, Bucket& b) {
+    bool add(float x, float y, int number, DenseColumn& c) {
         if (!std::isfinite(x) || !std::isfinite(y)) {
-            endSegment(b);
+            endSegment(c);
             return false;
         }
         const double px = pixelX(x);
-        if (b.open && px >= b.from && px < b.to) {
-            if (y < b.lowY[0]) {
-                b.lowY[0] = y;
-                b.low[0] = number;
-            }
-            if (y > b.highY[0]) {
-                b.highY[0] = y;
-                b.high[0] = number;
-            }
-            b.last = number;
+        if (c.range.holds(px)) {
+            c.kept.take(DenseKept{number}, y);
             return true;
         }
-        flush(b);
-        open(b, px, number, y);
+        flush(c);
+        c.range = grid_.columnAt(px, kDoubleMax);
+        c.kept.start(DenseKept{number}, y);
+        c.safeKnown = false;
         return false;
-    }
-
-    void open(Bucket& b, double px, int number, float y) const {
-        if (px < columnsLeft_) {
-            b.from = -kDoubleMax;
-            b.to = columnsLeft_;
-            b.inView = false;
-        } else if (px >= columnsRight_) {
-            b.from = columnsRight_;
-            b.to = kDoubleMax;
-            b.inView = false;
-        } else {
-            // Between 0 and the number of columns: rounding down by truncation is floor.
-            const double column =
-                static_cast<double>(static_cast<std::int64_t>((px - columnsLeft_) * inverseWidth_));
-            b.from = columnsLeft_ + column * width_;
-            b.to = b.from + width_;
-            b.inView = true;
-        }
-        b.safeKnown = false;
-        b.open = true;
-        b.first = b.last = number;
-        b.grouped = false;
-        b.lowY[0] = b.highY[0] = y;
-        b.low[0] = b.high[0] = number;
     }
 
     float toFloat(double value) const {
@@ -375,62 +456,34 @@ private:
                 static_cast<float>(std::clamp(py, yLow_, yHigh_))};
     }
 
-    void emit(int number) {
-        out_.points.push_back(screenPoint(at(line_.xs, number), at(line_.ys, number)));
-    }
-
-    void flush(Bucket& b) {
-        if (!b.open) {
+    void flush(DenseColumn& c) {
+        if (!c.range.isOpen()) {
             return;
         }
-        emit(b.first);
-        if (b.inView) {
-            // The first point of the lowest value: the lowest of the lanes, the earliest on a tie.
-            int low = 0;
-            int high = 0;
-            for (int lane = 1; b.grouped && lane < 4; ++lane) {
-                if (b.lowY[lane] < b.lowY[low] ||
-                    (b.lowY[lane] == b.lowY[low] && b.low[lane] < b.low[low])) {
-                    low = lane;
-                }
-                if (b.highY[lane] > b.highY[high] ||
-                    (b.highY[lane] == b.highY[high] && b.high[lane] < b.high[high])) {
-                    high = lane;
-                }
+        c.kept.put(c.range.inView, [this](const DenseKept& point, unsigned keep) {
+            if (keep != 0) {
+                out_.points.push_back(
+                    screenPoint(at(line_.xs, point.number), at(line_.ys, point.number)));
             }
-            const int a = std::min(b.low[low], b.high[high]);
-            const int c = std::max(b.low[low], b.high[high]);
-            if (a != b.first && a != b.last) {
-                emit(a);
-            }
-            if (c != a && c != b.first && c != b.last) {
-                emit(c);
-            }
-        }
-        if (b.last != b.first) {
-            emit(b.last);
-        }
-        b.open = false;
-        b.stayed = false;
-        b.safeKnown = false;
+        });
+        c.range = {};
+        c.stayed = false;
+        c.safeKnown = false;
     }
 
-    void endSegment(Bucket& b) {
-        flush(b);
-        if (out_.points.size() > b.segmentStart) {
-            out_.segmentEnds.push_back(static_cast<int>(out_.points.size()));
-            b.segmentStart = out_.points.size();
-        }
+    void endSegment(DenseColumn& c) {
+        flush(c);
+        endSegmentAt(out_.points.size());
     }
 
     // Lines of fewer than eight points a column on average: most points start a column or
     // end one, so most are drawn anyway. The points are put into screen coordinates a block at
-    // a time (two at a time where SSE2 is there, with the arithmetic of emit), and the columns
-    // are then found from those coordinates, which are what is drawn.
+    // a time (two at a time where SSE2 is there, with the arithmetic of screenPoint), and the
+    // columns are then found from those coordinates, which are what is drawn.
     //
-    // The open column lives in locals. A column is written out without branches: each of its
-    // four points is stored and moves the end of the line on by one or by none, since at a few
-    // points a column which of them are drawn is a coin toss.
+    // The open column lives in locals and keeps its points as their screen coordinates' bits. A
+    // column is written out without branches: each of its four points is stored and moves the
+    // end of the line on by one or by none.
     void runSparse() {
         constexpr int kBlock = 512;
         alignas(16) ImVec2 block[kBlock];
@@ -441,74 +494,22 @@ private:
         points.resize(before + static_cast<std::size_t>(line_.count) + 3);
         ImVec2* const origin = points.data();
         ImVec2* write = origin + before;
-        std::size_t segmentStart = before;
         // A value below leftSafe or above rightSafe is more than a pixel left or right of the
         // columns, so that its screen x is outside them whatever its rounding.
-        const float leftSafe = safeBelow(columnsLeft_ - 1.0);
-        const float rightSafe = safeAbove(columnsRight_ + 1.0);
+        const float leftSafe = safeBelow(grid_.left - 1.0);
+        const float rightSafe = safeAbove(grid_.right + 1.0);
         constexpr float kInfinity = std::numeric_limits<float>::infinity();
-        // The open column: its pixel range, empty when none is open; its first, lowest and
-        // highest point (the earliest of equals) and the point last read, with their numbers
-        // along the line. Points are kept as their bits.
-        float from = kInfinity;
-        float to = -kInfinity;
-        bool inView = false;
-        std::uint64_t first = 0;
-        std::uint64_t low = 0;
-        std::uint64_t high = 0;
-        std::uint64_t previous = 0;
-        float lowY = 0;
-        float highY = 0;
-        int firstNumber = 0;
-        int lowNumber = 0;
-        int highNumber = 0;
-        int previousNumber = 0;
-        // a where the mask is set, b where not.
-        const auto pick = [](std::uint64_t mask, int a, int b) {
-            const auto bitsOf = [](int v) { return std::uint64_t{static_cast<std::uint32_t>(v)}; };
-            return static_cast<int>((bitsOf(a) & mask) | (bitsOf(b) & ~mask));
-        };
-        const auto put = [&write](std::uint64_t point, unsigned keep) {
-            std::memcpy(static_cast<void*>(write), &point, sizeof point);
-            write += keep;
-        };
-        // Writes the open column's first, lowest, highest and last point, each once, in line
-        // order; of a run outside the plot area its first and last.
+        using Kept = ColumnPoints<std::uint64_t>::Kept;
+        ColumnRange<float> range;
+        ColumnPoints<std::uint64_t> kept;
         const auto flush = [&] {
-            if (from > to) {
+            if (!range.isOpen()) {
                 return;
             }
-            const std::uint64_t lowFirst = 0 - std::uint64_t{lowNumber < highNumber};
-            const int a = pick(lowFirst, lowNumber, highNumber);
-            const int b = pick(lowFirst, highNumber, lowNumber);
-            const unsigned view = inView ? 1u : 0u;
-            const auto differ = [](int x, int y) { return static_cast<unsigned>(x != y); };
-            put(first, 1);
-            put((low & lowFirst) | (high & ~lowFirst),
-                view & differ(a, firstNumber) & differ(a, previousNumber));
-            put((high & lowFirst) | (low & ~lowFirst),
-                view & differ(b, a) & differ(b, firstNumber) & differ(b, previousNumber));
-            put(previous, differ(previousNumber, firstNumber));
-        };
-        const auto open = [&](ImVec2 point, std::uint64_t bits, int number) {
-            if (point.x < columnsLeft_) {
-                from = -kInfinity;
-                to = static_cast<float>(columnsLeft_);
-                inView = false;
-            } else if (point.x >= columnsRight_) {
-                from = static_cast<float>(columnsRight_);
-                to = kInfinity;
-                inView = false;
-            } else {
-                const double column = static_cast<double>(
-                    static_cast<std::int64_t>((point.x - columnsLeft_) * inverseWidth_));
-                from = static_cast<float>(columnsLeft_ + column * width_);
-                to = static_cast<float>(columnsLeft_ + (column + 1) * width_);
-                inView = true;
-            }
-            first = low = high = bits;
-            lowY = highY = point.y;
-            firstNumber = lowNumber = highNumber = number;
+            kept.put(range.inView, [&write](const Kept& point, unsigned keep) {
+                std::memcpy(static_cast<void*>(write), &point.point, sizeof point.point);
+                write += keep;
+            });
         };
         bool passing = true;  // the open column's run may still be passed over
         int number = 0;
@@ -517,17 +518,17 @@ private:
             while (e < end) {
                 // Within a run left or right of the plot area only its last point is wanted:
                 // such points are passed over four at a time, read but not put on the screen.
-                if (from <= to && !inView && passing) {
-                    const bool left = from == -kInfinity;
+                if (range.isOpen() && !range.inView && passing) {
+                    const bool left = range.from == -kInfinity;
                     const int passed = passOutside(e, end, left ? -kFloatMax : rightSafe,
                                                    left ? leftSafe : kFloatMax);
                     passing = false;  // until the next run: it stopped at a point to read
                     if (passed > 0) {
                         e += passed;
                         number += passed;
-                        previousNumber = number - 1;
-                        previous = std::bit_cast<std::uint64_t>(
-                            screenPoint(at(line_.xs, number - 1), at(line_.ys, number - 1)));
+                        kept.last = {number - 1,
+                                     std::bit_cast<std::uint64_t>(screenPoint(
+                                         at(line_.xs, number - 1), at(line_.ys, number - 1)))};
                     }
                 }
                 const int n = std::min(kBlock, end - e);
@@ -541,50 +542,39 @@ private:
                     std::uint64_t bits;
                     std::memcpy(&bits, &block[k], sizeof bits);
                     ++k;
-                    const int current = number++;
-                    if (point.x >= from && point.x < to) {
-                        if (point.y < lowY) {
-                            low = bits;
-                            lowNumber = current;
-                            lowY = point.y;
-                        }
-                        if (point.y > highY) {
-                            high = bits;
-                            highNumber = current;
-                            highY = point.y;
-                        }
+                    const Kept current{number++, bits};
+                    if (range.holds(point.x)) {
+                        kept.take(current, point.y);
                     } else if (std::isnan(point.x)) {
                         flush();
-                        from = kInfinity;
-                        to = -kInfinity;
+                        range = {};
                         stop = n;
-                        endSegmentAt(static_cast<std::size_t>(write - origin), segmentStart);
-                        continue;
+                        endSegmentAt(static_cast<std::size_t>(write - origin));
                     } else {
                         flush();
-                        open(point, bits, current);
+                        range = grid_.columnAt(point.x, kInfinity);
+                        kept.start(current, point.y);
                         passing = true;
-                        stop = inView ? n : std::min(n, k + 16);
+                        stop = range.inView ? n : std::min(n, k + 16);
                     }
-                    previous = bits;
-                    previousNumber = current;
                 }
                 e += k;
             }
         }
         flush();
         points.resize(static_cast<std::size_t>(write - origin));
-        endSegmentAt(points.size(), segmentStart);
+        endSegmentAt(points.size());
     }
 
-    void endSegmentAt(std::size_t end, std::size_t& segmentStart) {
-        if (end > segmentStart) {
+    // Ends the segment being written at `end` points of the output, unless it is empty.
+    void endSegmentAt(std::size_t end) {
+        if (end > segmentStart_) {
             out_.segmentEnds.push_back(static_cast<int>(end));
-            segmentStart = end;
+            segmentStart_ = end;
         }
     }
 
-    // Elements e .. e + n - 1 in screen coordinates as emit() makes them; x is NaN for a
+    // Elements e .. e + n - 1 in screen coordinates as screenPoint makes them; x is NaN for a
     // point with a non-finite x or y.
     void toScreen(int e, int n, ImVec2* screen) const {
         const std::ptrdiff_t stride = line_.stride;
@@ -638,21 +628,19 @@ private:
 
     const LineSource& line_;
     const LineView& view_;
-    const double columnsLeft_;
-    const double columnsRight_;
+    const ColumnGrid grid_;
     const double xMin_;
     const double xScale_;
     const double xPerPixel_;
     const double yMin_;
     const double yScale_;
-    const double width_;
-    const double inverseWidth_;
     const double xLow_;
     const double xHigh_;
     const double yLow_;
     const double yHigh_;
     const bool denseLine_;  // eight points a column or more on average
     Polyline& out_;
+    std::size_t segmentStart_;  // where in out_ the segment being written starts
     int start_ = 0;
 };
 
