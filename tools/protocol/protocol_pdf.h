@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "protocol/protocol.h"
+
+namespace trelvo::protocol {
+
+// How many rides of a visit get a sheet of their own in the protocol.
+inline constexpr std::size_t sheetRides = 40;
+
+// Draws `protocol` as a PDF document onto `out`, with the report generator's text, tables
+// and ride sheets: the title with its number and the visit's date; the lift (every field of
+// its card) and the visit; the method; the requirements; the recordings with where their
+// figures come from, and the table of every ride; the conclusion; the guide-rail joints; the
+// change since the visit before; the signatures; then a sheet for each of the first
+// sheetRides rides whose recording was measured from its file. The ride table lies on pages
+// turned on their side; every page's footer gives the number and the page count. Numbers
+// with a decimal comma, dates as dd.mm.yyyy. False with `error` set when drawing or writing
+// fails.
+bool writeProtocolPdf(const Protocol& protocol, std::ostream& out, std::string& error);
+
+}  // namespace trelvo::protocol
