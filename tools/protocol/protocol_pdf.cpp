@@ -402,15 +402,6 @@ void signatures(Flow& flow, const Protocol& p) {
     flow.paragraph("(должность, подпись, фамилия)", noteSize, grey);
 }
 
-// The rides that get a sheet: of the first sheetRides, those measured from their file.
-std::vector<std::size_t> sheetRideIndices(const Protocol& p) {
-    std::vector<std::size_t> indices;
-    for (std::size_t i = 0; i < p.rides.size() && i < sheetRides; ++i) {
-        if (p.rides[i].measured) indices.push_back(i);
-    }
-    return indices;
-}
-
 // --- The document ---
 
 // Everything up to the sheets; returns the number of pages it took.
@@ -432,8 +423,16 @@ int drawBody(Flow& flow, const Protocol& p) {
 
 }  // namespace
 
+std::vector<std::size_t> ridesWithSheets(const Protocol& p) {
+    std::vector<std::size_t> indices;
+    for (std::size_t i = 0; i < p.rides.size() && i < sheetRides; ++i) {
+        if (p.rides[i].measured) indices.push_back(i);
+    }
+    return indices;
+}
+
 bool writeProtocolPdf(const Protocol& p, std::ostream& out, std::string& error) {
-    const std::vector<std::size_t> sheets = sheetRideIndices(p);
+    const std::vector<std::size_t> sheets = ridesWithSheets(p);
     const std::string label = "Протокол № " + p.number;
     int bodyPages = 0;
     {

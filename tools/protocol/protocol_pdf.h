@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "protocol/protocol.h"
 
@@ -10,6 +11,10 @@ namespace trelvo::protocol {
 
 // How many rides of a visit get a sheet of their own in the protocol.
 inline constexpr std::size_t sheetRides = 40;
+
+// The rides (in Protocol::rides) that get a sheet: of the first sheetRides, those measured
+// from their file.
+std::vector<std::size_t> ridesWithSheets(const Protocol& protocol);
 
 // Draws `protocol` as a PDF document onto `out`, with the report generator's text, tables
 // and ride sheets: the title with its number and the visit's date; the lift (every field of
