@@ -177,10 +177,15 @@ void labelledTable(Flow& flow, const std::string& what,
 }
 
 // A table as the report's tables look, as wide as its cells or the page, whichever is less;
-// `wrapped` for one whose last column holds long texts.
+// `wrapped` for one whose last column holds long texts, which takes the width the others
+// leave.
 void plainTable(Flow& flow, const TextGrid& grid, bool stretch, bool wrapped = false) {
     GridLayout layout = reportgen::layOutGrid(flow.text(), grid, cellSize);
     layout.style.wrapped = wrapped;
+    if (wrapped) {
+        layout.widths.back() = 0.0;
+        layout.widths.back() = flow.area().w - layout.width();
+    }
     reportgen::fitGrid(layout, flow.area().w, stretch);
     reportgen::setHeaderHeight(flow.text(), grid, layout);
     reportgen::setRowHeights(flow.text(), grid, layout);
