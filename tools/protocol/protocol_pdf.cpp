@@ -126,10 +126,13 @@ public:
             text_.draw(line, area().x, y_, headingSize, Align::left, black, true) + gapAfterHeading;
     }
 
-    // A table over as many pages as it takes, its header again on each.
+    // A table over as many pages as it takes, its header again on each; one of a third of a
+    // page or less is kept whole.
     void table(const TextGrid& grid, const GridLayout& layout) {
         std::size_t first = 0;
         const std::size_t rows = grid.rows();
+        const double whole = reportgen::gridHeight(layout, 0, rows);
+        if (whole <= area().h / 3 && whole > room()) newPage(landscape_);
         do {
             if (rows > 0 && layout.headerHeight + layout.heightOf(first) > room()) {
                 newPage(landscape_);
@@ -176,10 +179,10 @@ void labelledTable(Flow& flow, const std::string& what,
     flow.table(grid, layout);
 }
 
-// A table as the report's tables look, as wide as its cells or the page, whichever is less;
-// `wrapped` for one whose last column holds long texts, which takes the width the others
-// leave.
-void plainTable(Flow& flow, const TextGrid& grid, bool stretch, bool wrapped = false) {
+// A table laid out as the report's tables look, as wide as its cells or the page, whichever
+// is less; `wrapped` for one whose last column holds long texts, which takes the width the
+// others leave.
+GridLayout plainLayout(Flow& flow, const TextGrid& grid, bool stretch, bool wrapped = false) {
     GridLayout layout = reportgen::layOutGrid(flow.text(), grid, cellSize);
     layout.style.wrapped = wrapped;
     if (wrapped) {
@@ -189,7 +192,18 @@ void plainTable(Flow& flow, const TextGrid& grid, bool stretch, bool wrapped = f
     reportgen::fitGrid(layout, flow.area().w, stretch);
     reportgen::setHeaderHeight(flow.text(), grid, layout);
     reportgen::setRowHeights(flow.text(), grid, layout);
-    flow.table(grid, layout);
+    return layout;
+}
+
+void plainTable(Flow& flow, const TextGrid& grid, bool stretch, bool wrapped = false) {
+    flow.table(grid, plainLayout(flow, grid, stretch, wrapped));
+}
+
+// What a heading keeps with it: the lines under it and a small table after them.
+double keptHeight(Flow& flow, const std::string& lines, bool bold, const GridLayout& layout,
+                  std::size_t rows) {
+    return flow.text().measure(lines, bodySize, bold, flow.area().w).second + gapAfterLine +
+           std::min(reportgen::gridHeight(layout, 0, rows), flow.area().h / 3);
 }
 
 // --- The sections ---
@@ -238,12 +252,16 @@ void method(Flow& flow) {
 }
 
 void requirementsSection(Flow& flow, const Protocol& p) {
-    flow.heading("4. Требования");
     if (!p.requirements) {
+        flow.heading("4. Требования");
         flow.paragraph("Требования не заданы");
     } else {
-        flow.paragraph("Требования «" + p.requirements->name + "»", bodySize, black, true);
-        plainTable(flow, reportgen::limitsGrid(*p.requirements), false);
+        const std::string name = "Требования «" + p.requirements->name + "»";
+        const TextGrid limits = reportgen::limitsGrid(*p.requirements);
+        const GridLayout layout = plainLayout(flow, limits, false);
+        flow.heading("4. Требования", keptHeight(flow, name, true, layout, limits.rows()));
+        flow.paragraph(name, bodySize, black, true);
+        flow.table(limits, layout);
     }
     flow.advance(gapAfterBlock);
 }
@@ -270,22 +288,23 @@ TextGrid recordingsGrid(const Protocol& p) {
 }
 
 void ridesSection(Flow& flow, const Protocol& p) {
-    flow.heading("5. Результаты измерений");
-    const auto stored = std::count_if(p.recordings.begin(), p.recordings.end(),
-                                      [](const auto& r) { return r.source != Source::file; });
-    if (stored == 0) {
-        flow.paragraph("Показатели вычислены по файлам записей.");
-    } else {
-        flow.paragraph(
-            "Часть показателей взята из архива. Файла этих записей нет, или он изменён после "
-            "добавления визита в архив (его контрольная сумма SHA-256 не та): их показатели — "
-            "сохранённые в архиве при добавлении визита, графиков их поездок нет. Показатели "
-            "остальных записей вычислены по их файлам.",
-            bodySize, outsideRed);
-    }
-    plainTable(flow, recordingsGrid(p), false);
+    const bool stored = std::any_of(p.recordings.begin(), p.recordings.end(),
+                                    [](const auto& r) { return r.source != Source::file; });
+    const std::string source =
+        !stored ? "Показатели вычислены по файлам записей."
+                : "Часть показателей взята из архива. Файла этих записей нет, или он изменён "
+                  "после добавления визита в архив (его контрольная сумма SHA-256 не та): их "
+                  "показатели — сохранённые в архиве при добавлении визита, графиков их поездок "
+                  "нет. Показатели остальных записей вычислены по их файлам.";
+    // The recordings and every ride, on pages turned on their side.
+    flow.newPage(true);
+    const TextGrid recordings = recordingsGrid(p);
+    const GridLayout recordingsLayout = plainLayout(flow, recordings, false);
+    flow.heading("5. Результаты измерений",
+                 keptHeight(flow, source, false, recordingsLayout, recordings.rows()));
+    flow.paragraph(source, bodySize, stored ? outsideRed : black);
+    flow.table(recordings, recordingsLayout);
 
-    // Every ride, on pages turned on their side.
     std::vector<reportgen::RideRow> rows;
     for (std::size_t i = 0; i < p.rides.size(); ++i) {
         const ProtocolRide& ride = p.rides[i];
@@ -293,7 +312,8 @@ void ridesSection(Flow& flow, const Protocol& p) {
                         p.verdict ? &p.verdict->rides[i] : nullptr});
     }
     const TextGrid grid = reportgen::rideGrid(rows, true, p.verdict.has_value());
-    flow.newPage(true);
+    flow.advance(gapAfterBlock);
+    flow.need(80.0);  // the line with the table's header and first rows
     flow.paragraph("Поездки: " + std::to_string(p.rides.size()), bodySize, black, true);
     GridLayout layout;
     for (const double size : rideCellSizes) {

@@ -89,6 +89,12 @@ void setRowHeights(Text& text, const TextGrid& grid, GridLayout& layout) {
     }
 }
 
+double gridHeight(const GridLayout& layout, std::size_t first, std::size_t count) {
+    double height = layout.headerHeight;
+    for (std::size_t r = first; r < first + count; ++r) height += layout.heightOf(r);
+    return height;
+}
+
 std::size_t rowsFitting(const GridLayout& layout, std::size_t first, std::size_t rows,
                         double room) {
     double used = layout.headerHeight;

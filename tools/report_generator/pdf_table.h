@@ -82,6 +82,9 @@ void setHeaderHeight(Text& text, const TextGrid& grid, GridLayout& layout);
 // Sets the height of each row of a wrapped grid, its cells wrapped to the columns as set.
 void setRowHeights(Text& text, const TextGrid& grid, GridLayout& layout);
 
+// The height of the header and rows [first, first + count).
+double gridHeight(const GridLayout& layout, std::size_t first, std::size_t count);
+
 // The rows from `first` on that fit under the header in `room` points (at least one).
 std::size_t rowsFitting(const GridLayout& layout, std::size_t first, std::size_t rows, double room);
 
