@@ -323,6 +323,7 @@ TEST_F(TrelvoArchive, TheProtocolOfEachVisitOfALift) {
          }) {
         EXPECT_TRUE(has(failing, part)) << part << "\n" << failing;
     }
+    EXPECT_EQ(linesWith(failing, {"Номинальная скорость, м/с", "1,6"}).size(), 1u);
     // Since the visit before: the X vibration, which the requirements limit by a maximum,
     // grew; the Y vibration grew as much but is not watched.
     const std::vector<std::string> x = linesWith(failing, {"X пик-пик, mg", "10.12.2026"});
