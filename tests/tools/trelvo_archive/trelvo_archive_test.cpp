@@ -13,6 +13,7 @@
 #include <soci/soci.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -64,6 +65,14 @@ protected:
         std::vector<std::string> env{
             "HOME=" + home_.string(), "XDG_DATA_HOME=" + (home_ / "data").string(),
             "XDG_CONFIG_HOME=" + (home_ / "config").string(), "PATH=/usr/bin:/bin"};
+        // A sanitizer build's settings (the leak checker's suppressions of the font caches
+        // that the protocol's text leaves) reach the program.
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            if (const char* value = std::getenv(name)) {
+                env.push_back(std::string(name) + "=" + value +
+                              (std::string(name) == "LSAN_OPTIONS" ? ":print_suppressions=0" : ""));
+            }
+        }
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
