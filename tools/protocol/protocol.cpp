@@ -183,6 +183,17 @@ Protocol gatherProtocol(archive::Archive& archive, const std::string& liftId,
         }
     }
 
+    // Only the first rides get sheets: the other recordings' signals go.
+    for (std::size_t r = 0; r < p.recordings.size(); ++r) {
+        const auto first =
+            std::find_if(p.rides.begin(), p.rides.end(),
+                         [&](const ProtocolRide& ride) { return ride.recording == r; });
+        if (first == p.rides.end() ||
+            static_cast<std::size_t>(first - p.rides.begin()) >= sheetRides) {
+            p.recordings[r].filtered.reset();
+        }
+    }
+
     if (chosen != visits.begin()) {
         const std::chrono::year_month_day before = (chosen - 1)->visit.date;
         Comparison c{before, archive.summaries(liftId, before), archive.summaries(liftId, day), {}};

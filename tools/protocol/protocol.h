@@ -26,6 +26,9 @@
 
 namespace trelvo::protocol {
 
+// How many rides of a visit, from its first, get a sheet of charts in the protocol.
+inline constexpr std::size_t sheetRides = 40;
+
 // Where a recording's figures come from.
 enum class Source {
     file,        // its file, measured again
@@ -40,7 +43,8 @@ const char* sourceWords(Source source);
 struct ProtocolRecording {
     archive::StoredRecording stored;
     Source source = Source::file;
-    // From its file: the rides and the filtered signals their sheets are drawn from.
+    // From its file: the rides, and the filtered signals their sheets are drawn from (kept
+    // only for a recording with one of the visit's first sheetRides rides).
     std::optional<analysis::RideAnalysis> rides;
     std::shared_ptr<const analysis::FilteredRecording> filtered;
     std::vector<analysis::Joint> joints;  // from the file, or as the archive keeps them

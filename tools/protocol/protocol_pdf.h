@@ -9,9 +9,6 @@
 
 namespace trelvo::protocol {
 
-// How many rides of a visit get a sheet of their own in the protocol.
-inline constexpr std::size_t sheetRides = 40;
-
 // The rides (in Protocol::rides) that get a sheet: of the first sheetRides, those measured
 // from their file.
 std::vector<std::size_t> ridesWithSheets(const Protocol& protocol);
