@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <span>
 #include <utility>
 
 #include "analysis/figures.h"
@@ -45,8 +43,6 @@ constexpr double cellSize = 8.5;
 constexpr double gapAfterHeading = 5.0;
 constexpr double gapAfterBlock = 12.0;
 constexpr double gapAfterLine = 3.0;
-// The sizes of the ride table's type that are tried, largest first.
-constexpr double rideCellSizes[] = {7.5, 7.0, 6.5, 6.0};
 
 std::string title(const Protocol& p) {
     return "Протокол измерений показателей качества поездки № " + p.number;
@@ -316,7 +312,7 @@ void ridesSection(Flow& flow, const Protocol& p) {
     flow.need(80.0);  // the line with the table's header and first rows
     flow.paragraph("Поездки: " + std::to_string(p.rides.size()), bodySize, black, true);
     GridLayout layout;
-    for (const double size : rideCellSizes) {
+    for (const double size : reportgen::rideCellSizes) {
         layout = reportgen::layOutGrid(flow.text(), grid, size);
         if (layout.width() <= flow.area().w) break;
     }

@@ -32,8 +32,6 @@ constexpr double gapAfterCount = 8.0;
 constexpr double gapInRequirements = 4.0;
 constexpr double gapBeforeNotes = 6.0;
 constexpr double gapBetweenNotes = 2.0;
-// The sizes of the cells' type that are tried, largest first.
-constexpr double cellSizes[] = {7.5, 7.0, 6.5, 6.0};
 
 std::size_t shownCount(const analysis::RideAnalysis& rides) {
     return std::min(rides.rides.size(), RideSection::shownRides);
@@ -175,12 +173,12 @@ RideSection::RideSection(Text& text, const analysis::RideAnalysis& rides,
     // The largest type at which the section fits one page; failing that, the largest at
     // which the table fits the width, over as many pages as it takes.
     std::optional<double> widthFitting;
-    for (const double size : cellSizes) {
+    for (const double size : rideCellSizes) {
         if (!layOut(text, size)) continue;
         if (pages() == 1) return;
         if (!widthFitting) widthFitting = size;
     }
-    layOut(text, widthFitting.value_or(cellSizes[std::size(cellSizes) - 1]));
+    layOut(text, widthFitting.value_or(rideCellSizes[std::size(rideCellSizes) - 1]));
 }
 
 bool RideSection::layOut(Text& text, double cellSize) {

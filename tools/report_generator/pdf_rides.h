@@ -18,6 +18,9 @@
 
 namespace trelvo::reportgen {
 
+// The sizes of a ride table's type that are tried, largest first, for the largest that fits.
+inline constexpr double rideCellSizes[] = {7.5, 7.0, 6.5, 6.0};
+
 // One row of a ride table: a ride's values, as it was measured or as the archive keeps it.
 struct RideRow {
     std::string file;                           // its recording, for a table with a file column
