@@ -29,8 +29,9 @@ declare -A may_include=(
     [src/ui/graph_panels]="$gui_free platform ui/plot"
     [src/app]="$gui_free platform ui/plot ui/device_tab ui/graph_panels"
     # Every program of tools/ (besides its own folder); trelvo-export's library holds the
-    # rides CSV and the command-line helpers that trelvo-archive writes and reads alike.
-    [tools]="$gui_free trelvo_export"
+    # rides CSV and the command-line helpers that trelvo-archive writes and reads alike; the
+    # visit protocol (trelvo-archive's) draws with the report generator's PDF code.
+    [tools]="$gui_free trelvo_export report_generator protocol"
 )
 # The folders that may include the desktop's own headers.
 desktop='src/platform src/ui/plot src/ui/device_tab src/ui/graph_panels src/app'

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
+#include <utility>
 
 #include "acceptance/toml_document.h"
 
@@ -208,17 +210,39 @@ std::string failedNames(const RideVerdict& verdict) {
     return names;
 }
 
+std::optional<RideVerdict> parseRideVerdict(std::string_view name, std::string_view failed) {
+    RideVerdict verdict;
+    const Verdict all[] = {Verdict::pass, Verdict::fail, Verdict::noData};
+    const auto found = std::find_if(std::begin(all), std::end(all),
+                                    [&](Verdict v) { return name == verdictName(v); });
+    if (found == std::end(all)) return std::nullopt;
+    verdict.verdict = *found;
+    for (std::size_t from = 0; from < failed.size();) {
+        const std::size_t to = std::min(failed.find(';', from), failed.size());
+        if (const analysis::RideFigure* figure =
+                analysis::findRideFigure(failed.substr(from, to - from))) {
+            verdict.failed.push_back(figure);
+        }
+        from = to + 1;
+    }
+    return verdict;
+}
+
 RecordingVerdict judgeRecording(const Requirements& requirements,
                                 const analysis::RideAnalysis& analysis) {
     RecordingVerdict result;
     result.rides.reserve(analysis.rides.size());
     for (const analysis::Ride& ride : analysis.rides) {
-        result.rides.push_back(judgeRide(requirements, ride));
-        if (result.rides.back().verdict == Verdict::pass) ++result.passing;
-        if (ride.direction) (*ride.direction > 0 ? result.up : result.down) = true;
+        addRide(result, judgeRide(requirements, ride), ride.direction);
     }
-    result.meets = result.up && result.down && result.passing == result.rides.size();
     return result;
+}
+
+void addRide(RecordingVerdict& verdict, RideVerdict ride, std::optional<int> direction) {
+    if (ride.verdict == Verdict::pass) ++verdict.passing;
+    if (direction) (*direction > 0 ? verdict.up : verdict.down) = true;
+    verdict.rides.push_back(std::move(ride));
+    verdict.meets = verdict.up && verdict.down && verdict.passing == verdict.rides.size();
 }
 
 std::string ridesPassingText(const RecordingVerdict& verdict) {

@@ -94,6 +94,11 @@ const char* verdictWords(Verdict verdict);
 // The names of the failed figures joined by ';', as the rides CSV's `failed` column.
 std::string failedNames(const RideVerdict& verdict);
 
+// A ride's verdict as the rides CSV and the archive write it, read back: `name` one of
+// verdictName's words and `failed` as failedNames writes it (a name this program no longer
+// knows is left out); empty when `name` is none of those words.
+std::optional<RideVerdict> parseRideVerdict(std::string_view name, std::string_view failed);
+
 // A recording meets the requirements when it has a ride up and a ride down and every ride
 // passes.
 struct RecordingVerdict {
@@ -106,6 +111,10 @@ struct RecordingVerdict {
 
 RecordingVerdict judgeRecording(const Requirements& requirements,
                                 const analysis::RideAnalysis& analysis);
+
+// Counts one judged ride (of direction +1 up, -1 down, or none) into a recording's verdict,
+// or a visit's over all its recordings, and sets `meets` again.
+void addRide(RecordingVerdict& verdict, RideVerdict ride, std::optional<int> direction);
 
 // How many rides pass and whether both directions are there, for a person: «соответствуют
 // K из M; вверх и вниз: есть» (or «нет»).

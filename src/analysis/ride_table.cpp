@@ -22,14 +22,24 @@ std::string pointDecimal(double value, int decimals) {
 }
 
 std::string rideCellText(const RideColumn& column, const Ride& ride, NumberFormat number) {
-    const std::optional<double> value = shownValue(column, ride);
+    return rideCellText(column, column.value(ride), number);
+}
+
+std::string rideCellText(const RideColumn& column, const std::optional<double>& value,
+                         NumberFormat number) {
     if (!value) {
         return "—";
     }
     if (column.kind == FigureKind::direction) {
         return *value > 0.0 ? "вверх" : "вниз";
     }
-    return number(*value, column.decimals);
+    return number(*value / column.csvPerShown, column.decimals);
+}
+
+std::string rideWindowsText() {
+    return "Окна поездок взяты по скорости от станции управления: поездка — отрезок, на котором "
+           "эта скорость выше нуля не меньше 1 с (паузы короче 1 с поездку не делят), вместе с "
+           "2 с покоя до и после него.";
 }
 
 std::string rideCountText(const RideAnalysis& analysis) {

@@ -30,6 +30,14 @@ std::string pointDecimal(double value, int decimals);
 std::string rideCellText(const RideColumn& column, const Ride& ride,
                          NumberFormat number = pointDecimal);
 
+// The same for a value of the column as RideFigure::value gives it (one kept in the archive).
+std::string rideCellText(const RideColumn& column, const std::optional<double>& value,
+                         NumberFormat number = pointDecimal);
+
+// How the ride windows were found, in plain words, as the method of a protocol says it: the
+// one place that says what the rides were found by.
+std::string rideWindowsText();
+
 // The footnote under a table that has a ride cut by the start or the end of its recording,
 // whose number is marked with "*": its drift correction assumes rest at both ends of the
 // window, so its figures are not to be trusted.

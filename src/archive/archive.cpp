@@ -867,4 +867,69 @@ std::vector<StoredRecording> Archive::recordings(const std::string& liftId,
     });
 }
 
+std::optional<acceptance::Requirements> Archive::requirements(const std::string& liftId,
+                                                              std::chrono::year_month_day date) {
+    Connection& c = *connection_;
+    return guarded(c.location, [&]() -> std::optional<acceptance::Requirements> {
+        const long long visit = liftsVisit(c, liftId, date);
+        Text name;
+        c.sql << "SELECT requirements_name FROM visit WHERE id = :visit", soci::use(visit),
+            soci::into(name.value, name.indicator);
+        if (name.indicator != soci::i_ok) return std::nullopt;
+        acceptance::Requirements requirements{name.value, {}};
+        std::string figure;
+        Bound<double> minimum;
+        Bound<double> maximum;
+        soci::statement st =
+            (c.sql.prepare << "SELECT figure, minimum, maximum FROM visit_limit "
+                              "WHERE visit_id = :visit",
+             soci::use(visit), soci::into(figure), soci::into(minimum.value, minimum.indicator),
+             soci::into(maximum.value, maximum.indicator));
+        st.execute();
+        while (st.fetch()) {
+            const analysis::RideFigure* found = analysis::findRideFigure(figure);
+            if (found == nullptr) continue;  // a figure this program no longer has
+            requirements.limits.push_back({found, minimum.get(), maximum.get()});
+        }
+        // In the order of the table of figures, which the rows are in as well.
+        std::sort(requirements.limits.begin(), requirements.limits.end(),
+                  [](const acceptance::Limit& a, const acceptance::Limit& b) {
+                      return a.figure < b.figure;
+                  });
+        return requirements;
+    });
+}
+
+std::vector<StoredJoint> Archive::joints(const std::string& liftId,
+                                         std::chrono::year_month_day date) {
+    Connection& c = *connection_;
+    return guarded(c.location, [&] {
+        const long long visit = liftsVisit(c, liftId, date);
+        StoredJoint row;
+        std::string axis;
+        soci::statement st =
+            (c.sql.prepare << "SELECT r.file_name, j.axis, j.height, j.rides_flagged, "
+                              "j.rides_passing, j.pp_max, j.ratio_max FROM joint j "
+                              "JOIN recording r ON r.id = j.recording_id "
+                              "WHERE r.visit_id = :visit ORDER BY r.id, j.axis, j.height",
+             soci::use(visit), soci::into(row.fileName), soci::into(axis),
+             soci::into(row.joint.height), soci::into(row.joint.ridesFlagged),
+             soci::into(row.joint.ridesPassing), soci::into(row.joint.ppMax),
+             soci::into(row.joint.ratioMax));
+        st.execute();
+        std::vector<StoredJoint> rows;
+        while (st.fetch()) {
+            row.joint.axis = axis.empty() ? 'X' : axis[0];
+            rows.push_back(row);
+        }
+        return rows;
+    });
+}
+
+std::vector<FigureSummary> Archive::summaries(const std::string& liftId,
+                                              std::chrono::year_month_day date) {
+    Connection& c = *connection_;
+    return guarded(c.location, [&] { return storedSummaries(c, liftsVisit(c, liftId, date)); });
+}
+
 }  // namespace trelvo::archive

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "acceptance/requirements.h"
+#include "analysis/joints.h"
 #include "archive/location.h"
 #include "archive/visit.h"
 
@@ -79,6 +81,12 @@ struct StoredRide {
     std::string failed;   // the failed figures joined by ';'
 };
 
+// A guide-rail joint of one of a visit's recordings.
+struct StoredJoint {
+    std::string fileName;  // the recording's
+    analysis::Joint joint;
+};
+
 struct StoredRecording {
     std::string fileName;
     std::string path;
@@ -130,6 +138,16 @@ public:
     // The recordings of a visit, by file name.
     std::vector<StoredRecording> recordings(const std::string& liftId,
                                             std::chrono::year_month_day date);
+    // The requirements of a visit as they were when it was added: their name and limits, in
+    // the order of the table of figures; empty for a visit added without requirements.
+    std::optional<acceptance::Requirements> requirements(const std::string& liftId,
+                                                         std::chrono::year_month_day date);
+    // The guide-rail joints of a visit's recordings, by file name, each as findJoints
+    // orders them.
+    std::vector<StoredJoint> joints(const std::string& liftId, std::chrono::year_month_day date);
+    // The summary of each measured figure over a visit's rides, indexed as measuredFigures().
+    std::vector<FigureSummary> summaries(const std::string& liftId,
+                                         std::chrono::year_month_day date);
 
     struct Connection;  // the database session, in archive.cpp
 

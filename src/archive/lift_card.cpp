@@ -311,6 +311,40 @@ std::string liftCardText(const LiftCard& card) {
     return std::move(out).text();
 }
 
+// --- For a person ---
+
+std::vector<CardLine> liftCardLines(const LiftInfo& lift, MeasureText measure) {
+    const auto number = [&](const std::optional<double>& value) {
+        return value ? measure(*value) : std::string();
+    };
+    const auto whole = [](const std::optional<int>& value) {
+        return value ? std::to_string(*value) : std::string();
+    };
+    return {
+        {"id", "Регистрационный номер", lift.id},
+        {"address", "Адрес", lift.address},
+        {"maker", "Изготовитель", lift.maker},
+        {"model", "Модель", lift.model},
+        {"year", "Год изготовления", whole(lift.year)},
+        {"rated_speed", "Номинальная скорость, м/с", number(lift.ratedSpeed)},
+        {"rated_load", "Грузоподъёмность, кг", number(lift.ratedLoad)},
+        {"stops", "Число остановок", whole(lift.stops)},
+        {"travel", "Высота подъёма, м", number(lift.travel)},
+        {"drive", "Привод", lift.drive},
+        {"doors", "Двери", lift.doors},
+    };
+}
+
+std::vector<CardLine> visitCardLines(const VisitInfo& visit) {
+    return {
+        {"purpose", "Цель измерений", visit.purpose},
+        {"engineer", "Измерения провёл", visit.engineer},
+        {"instrument", "Средство измерений", visit.instrument},
+        {"calibration", "Поверка (калибровка)", visit.calibration},
+        {"notes", "Примечания", visit.notes},
+    };
+}
+
 // --- Dates ---
 
 std::string isoDate(std::chrono::year_month_day date) {

@@ -30,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trelvo::archive {
 
@@ -72,6 +73,23 @@ struct LiftCard {
 
     bool operator==(const LiftCard&) const = default;
 };
+
+// One field of a card as a person reads it: its key, its label (with the unit of a measure)
+// and its value as text, empty when the card does not give it.
+struct CardLine {
+    const char* key;
+    const char* label;
+    std::string value;
+};
+
+// How a measure is written for a person, e.g. with a decimal comma.
+using MeasureText = std::string (*)(double value);
+
+// Every field of the lift's part, in the card's order.
+std::vector<CardLine> liftCardLines(const LiftInfo& lift, MeasureText measure);
+
+// The visit's purpose, engineer, instrument, calibration and notes, in that order.
+std::vector<CardLine> visitCardLines(const VisitInfo& visit);
 
 // A card read, or the reason it was refused, as "FILE:LINE: reason".
 struct LoadedCard {

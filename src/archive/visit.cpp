@@ -84,9 +84,12 @@ MeasuredRecording measureFile(const std::string& path, WorkerArrays& arrays,
 }  // namespace
 
 MeasuredRecording measureRecording(const std::string& path,
-                                   const acceptance::Requirements* requirements) {
+                                   const acceptance::Requirements* requirements,
+                                   analysis::FilteredRecording* filtered) {
     WorkerArrays arrays;
-    return measureFile(path, arrays, requirements);
+    MeasuredRecording recording = measureFile(path, arrays, requirements);
+    if (filtered != nullptr) *filtered = std::move(arrays.filtered);
+    return recording;
 }
 
 // --- Reading a visit's folder ---

@@ -55,9 +55,12 @@ struct ReadVisit {
 ReadVisit readVisit(const std::filesystem::path& folder, int jobs,
                     const std::function<void(std::size_t, std::size_t)>& progress = {});
 
-// Measures one recording (no card needed): for readVisit and for the window.
+// Measures one recording (no card needed): for readVisit, the window and the protocol. With
+// `filtered`, the recording's filtered signals (what a ride's signals are cut from) are left
+// there.
 MeasuredRecording measureRecording(const std::string& path,
-                                   const acceptance::Requirements* requirements);
+                                   const acceptance::Requirements* requirements,
+                                   analysis::FilteredRecording* filtered = nullptr);
 
 // The SHA-256 of the file's content in hex; empty when it cannot be read.
 std::string fileSha256(const std::string& path);

@@ -167,6 +167,24 @@ v95 = 1.52
     EXPECT_STREQ(verdictWords(Verdict::fail), "не соответствует");
 }
 
+TEST(Verdicts, ReadBackFromTheirWords) {
+    for (const Verdict verdict : {Verdict::pass, Verdict::fail, Verdict::noData}) {
+        const std::optional<RideVerdict> read = parseRideVerdict(verdictName(verdict), "");
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->verdict, verdict);
+        EXPECT_TRUE(read->failed.empty());
+    }
+    RideVerdict failing{Verdict::fail,
+                        {analysis::findRideFigure("v_max"), analysis::findRideFigure("x_pp_max")}};
+    const std::optional<RideVerdict> read = parseRideVerdict("fail", failedNames(failing));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->failed, failing.failed);
+    // A figure this program does not know is left out; other words are none.
+    EXPECT_EQ(parseRideVerdict("fail", "v_max;warp;x_pp_max")->failed, failing.failed);
+    EXPECT_EQ(parseRideVerdict("", ""), std::nullopt);
+    EXPECT_EQ(parseRideVerdict("passed", ""), std::nullopt);
+}
+
 TEST(Verdicts, ARecordingMeetsTheRequirementsWithRidesUpAndDownThatAllPass) {
     const Requirements r = parsed("name = \"Договор 12\"\n[maximum]\nv_max = 1.2\n");
     const auto recording = [](std::vector<std::pair<int, double>> rides) {

@@ -227,6 +227,53 @@ TEST_P(ArchiveOn, ARefusedAddLeavesTheArchiveAsItWas) {
     EXPECT_EQ(archive.visits("7").size(), 1u);
 }
 
+TEST_P(ArchiveOn, AVisitsRequirementsJointsAndSummariesReadBack) {
+    PreparedVisit judged = visit("4", 10, {{4.0, 20.0}, {5.0}});
+    judged.requirements = acceptance::parseRequirements(
+                              "name = \"Комфорт\"\n[maximum]\nx_pp_max = 15.0\njerk_max = 2\n"
+                              "[minimum]\nv95 = 1.5\nv_max = 1.2\n",
+                              "req.toml")
+                              .requirements;
+    judged.recordings[1].joints.push_back({'Y', 3.25, 2, 2, 9.5, 2.25});
+    Archive archive(location_);
+    archive.addVisit(judged, false);
+    archive.addVisit(visit("4", 11, {{4.0}}, false), false);
+
+    // The limits as they were, in the order of the table of figures.
+    const std::optional<acceptance::Requirements> requirements = archive.requirements("4", day(10));
+    ASSERT_TRUE(requirements);
+    EXPECT_EQ(requirements->name, "Комфорт");
+    ASSERT_EQ(requirements->limits.size(), judged.requirements->limits.size());
+    for (std::size_t i = 0; i < requirements->limits.size(); ++i) {
+        const acceptance::Limit& got = requirements->limits[i];
+        const acceptance::Limit& expected = judged.requirements->limits[i];
+        EXPECT_EQ(got.figure, expected.figure) << i;
+        EXPECT_EQ(got.minimum, expected.minimum) << expected.figure->name;
+        EXPECT_EQ(got.maximum, expected.maximum) << expected.figure->name;
+    }
+    EXPECT_EQ(archive.requirements("4", day(11)), std::nullopt);
+
+    // Each recording's joints, by file name, X before Y.
+    const std::vector<StoredJoint> joints = archive.joints("4", day(10));
+    ASSERT_EQ(joints.size(), 3u);
+    EXPECT_EQ(joints[0].fileName, "REC1.DAT");
+    EXPECT_EQ(joints[1].fileName, "REC2.DAT");
+    EXPECT_EQ(joints[2].fileName, "REC2.DAT");
+    EXPECT_EQ(joints[1].joint.axis, 'X');
+    const analysis::Joint& y = joints[2].joint;
+    EXPECT_EQ(y.axis, 'Y');
+    EXPECT_EQ(y.height, 3.25);
+    EXPECT_EQ(y.ridesFlagged, 2);
+    EXPECT_EQ(y.ridesPassing, 2);
+    EXPECT_EQ(y.ppMax, 9.5);
+    EXPECT_EQ(y.ratioMax, 2.25);
+
+    EXPECT_EQ(archive.summaries("4", day(10)), summariseVisit(judged));
+    EXPECT_THROW(archive.summaries("4", day(12)), ArchiveError);
+    EXPECT_THROW(archive.joints("5", day(10)), ArchiveError);
+    EXPECT_THROW(archive.requirements("4", day(12)), ArchiveError);
+}
+
 TEST_P(ArchiveOn, TheNewestVisitsCardGivesTheLiftsFields) {
     Archive archive(location_);
     PreparedVisit later = visit("3", 20, {{4.0}});

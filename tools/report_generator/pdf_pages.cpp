@@ -24,12 +24,11 @@ namespace trelvo::reportgen {
 
 namespace {
 
-// A4 in points, and the margins. The ride table's pages lie on their side.
-constexpr double pageWidth = 595.276;
-constexpr double pageHeight = 841.89;
-constexpr double margin = 42.0;
+// The report's pages are A4 upright; the ride table's lie on their side.
+constexpr double pageWidth = a4Width;
+constexpr double pageHeight = a4Height;
+constexpr double margin = pageMargin;
 constexpr double contentWidth = pageWidth - 2 * margin;
-constexpr double landscapeMargin = 32.0;
 
 std::string localDateTime(std::time_t t) {
     std::tm local{};
@@ -63,8 +62,7 @@ double titleBlock(Text& text, cairo_t* cr, const ReportData& data, const ReportI
 
 void footer(Text& text, int page, int pages, double width = pageWidth, double height = pageHeight,
             double edge = margin) {
-    text.draw("Trelvo · страница " + std::to_string(page) + " из " + std::to_string(pages),
-              width - edge, height - edge + 14, 7.5, Align::right, grey);
+    drawFooter(text, "Trelvo", page, pages, width, height, edge);
 }
 
 void figuresTable(cairo_t* cr, Text& text, const ReportData& data, double y) {
@@ -109,14 +107,7 @@ void figuresTable(cairo_t* cr, Text& text, const ReportData& data, double y) {
     grid.headers = {"Показатель", "Значение", where};
     for (const Row& row : rows) grid.cells.insert(grid.cells.end(), {row.what, row.value, row.at});
     GridLayout layout;
-    layout.style = {.cellPad = 4.0,
-                    .rowPad = 4.0,
-                    .headerFill = {0.92, 0.92, 0.92},
-                    .centredHeadings = false,
-                    .rightAligned = false,
-                    .striped = false,
-                    .ruledRows = true,
-                    .ruledColumns = false};
+    layout.style = listStyle;
     layout.cellSize = layout.headerSize = 9.0;
     layout.rowHeight = layout.headerHeight =
         text.measure("Вр", layout.cellSize).second + 2 * layout.style.rowPad;
@@ -126,23 +117,53 @@ void figuresTable(cairo_t* cr, Text& text, const ReportData& data, double y) {
 
 cairo_status_t writeToStream(void* closure, const unsigned char* bytes, unsigned int length) {
     auto* out = static_cast<std::ostream*>(closure);
+    if (out == nullptr) return CAIRO_STATUS_SUCCESS;  // drawn only to be measured
     out->write(reinterpret_cast<const char*>(bytes), length);
     return *out ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 }  // namespace
 
+PdfDocument::PdfDocument(std::ostream* out, const std::string& title)
+    : out_(out),
+      surface_(cairo_pdf_surface_create_for_stream(writeToStream, out_, pageWidth, pageHeight)),
+      cr_(cairo_create(surface_)) {
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "Trelvo");
+}
+
+PdfDocument::~PdfDocument() {
+    if (cr_ != nullptr) cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+}
+
+void PdfDocument::setLandscape(bool landscape) {
+    cairo_pdf_surface_set_size(surface_, landscape ? pageHeight : pageWidth,
+                               landscape ? pageWidth : pageHeight);
+}
+
+bool PdfDocument::finish(std::string& error) {
+    cairo_destroy(cr_);
+    cr_ = nullptr;
+    cairo_surface_finish(surface_);
+    const cairo_status_t status = cairo_surface_status(surface_);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = std::string("cannot write the PDF: ") + cairo_status_to_string(status);
+        return false;
+    }
+    return true;
+}
+
+void drawFooter(Text& text, const std::string& label, int page, int pages, double width,
+                double height, double edge) {
+    text.draw(label + " · страница " + std::to_string(page) + " из " + std::to_string(pages),
+              width - edge, height - edge + 14, 7.5, Align::right, grey);
+}
+
 bool writeReportPdf(const ReportData& data, const ReportInfo& info, std::ostream& out,
                     std::string& error) {
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_pdf_surface_create_for_stream(writeToStream, &out, pageWidth, pageHeight),
-        cairo_surface_destroy);
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
-                                   "Отчёт по записи СОРК-1");
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Trelvo");
-    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()),
-                                                               cairo_destroy);
-    cairo_t* cr = context.get();
+    PdfDocument document(&out, "Отчёт по записи СОРК-1");
+    cairo_t* cr = document.cr();
     {
         Text text(cr);
         const std::vector<PlotTabSpec>& charts = plotTabs();
@@ -154,7 +175,7 @@ bool writeReportPdf(const ReportData& data, const ReportInfo& info, std::ostream
             {landscapeMargin, landscapeMargin, pageHeight - 2 * landscapeMargin,
              pageWidth - 2 * landscapeMargin},
             info.requirements, info.requirementsProblem);
-        const RideSheets sheets(rides, filtered, data, info.requirements);
+        const RideSheets sheets(rides, filtered, data.byHeight, info.requirements);
         const int pages = 2 + rideSection.pages() + sheets.pages();
 
         // Page 1: the title block, the accelerations with the speeds, the angular rates.
@@ -178,7 +199,7 @@ bool writeReportPdf(const ReportData& data, const ReportInfo& info, std::ostream
         cairo_show_page(cr);
 
         // Then the ride table, on A4 turned on its side.
-        cairo_pdf_surface_set_size(surface.get(), pageHeight, pageWidth);
+        document.setLandscape(true);
         for (int page = 0; page < rideSection.pages(); ++page) {
             rideSection.drawPage(cr, text, page);
             footer(text, 3 + page, pages, pageHeight, pageWidth, landscapeMargin);
@@ -186,7 +207,7 @@ bool writeReportPdf(const ReportData& data, const ReportInfo& info, std::ostream
         }
 
         // A sheet per ride, upright again.
-        cairo_pdf_surface_set_size(surface.get(), pageWidth, pageHeight);
+        document.setLandscape(false);
         for (int page = 0; page < sheets.pages(); ++page) {
             sheets.drawPage(cr, text, page,
                             {margin, margin, contentWidth, pageHeight - 2 * margin - 10});
@@ -194,14 +215,7 @@ bool writeReportPdf(const ReportData& data, const ReportInfo& info, std::ostream
             cairo_show_page(cr);
         }
     }
-    context.reset();
-    cairo_surface_finish(surface.get());
-    const cairo_status_t status = cairo_surface_status(surface.get());
-    if (status != CAIRO_STATUS_SUCCESS) {
-        error = std::string("cannot write the PDF: ") + cairo_status_to_string(status);
-        return false;
-    }
-    return true;
+    return document.finish(error);
 }
 
 }  // namespace trelvo::reportgen

@@ -108,20 +108,27 @@ TextGrid figuresGrid(const analysis::Ride& ride, const acceptance::Requirements*
 }  // namespace
 
 RideSheets::RideSheets(const analysis::RideAnalysis& rides,
-                       const analysis::FilteredRecording& filtered, const ReportData& data,
+                       const analysis::FilteredRecording& filtered, bool byHeight,
                        const acceptance::Requirements* requirements)
-    : rides_(rides), filtered_(filtered), data_(data), requirements_(requirements) {}
+    : rides_(rides), filtered_(filtered), byHeight_(byHeight), requirements_(requirements) {}
 
 int RideSheets::pages() const {
     return static_cast<int>(std::min(rides_.rides.size(), shownRides));
 }
 
 void RideSheets::drawPage(cairo_t* cr, Text& text, int page, Box area) const {
-    const analysis::Ride& ride = rides_.rides[static_cast<std::size_t>(page)];
-    const analysis::RideSignals s = analysis::rideSignals(filtered_, ride);
+    drawRideSheet(cr, text, rides_.rides[static_cast<std::size_t>(page)], filtered_, requirements_,
+                  byHeight_, area);
+}
+
+void drawRideSheet(cairo_t* cr, Text& text, const analysis::Ride& ride,
+                   const analysis::FilteredRecording& filtered,
+                   const acceptance::Requirements* requirements, bool byHeight, Box area,
+                   const std::string& titlePrefix) {
+    const analysis::RideSignals s = analysis::rideSignals(filtered, ride);
     double y = area.y;
-    y += text.draw(sheetTitle(ride, data_.byHeight), area.x, y, sheetTitleSize, Align::left, black,
-                   true) +
+    y += text.draw(titlePrefix + sheetTitle(ride, byHeight), area.x, y, sheetTitleSize, Align::left,
+                   black, true) +
          gapAfterSheetTitle;
 
     // The signals of the comparison window's charts, three to a chart here.
@@ -161,7 +168,7 @@ void RideSheets::drawPage(cairo_t* cr, Text& text, int page, Box area) const {
         y += chartHeight + gapBetweenCharts;
     }
 
-    const TextGrid figures = figuresGrid(ride, requirements_);
+    const TextGrid figures = figuresGrid(ride, requirements);
     GridLayout layout = layOutGrid(text, figures, cellSize);
     fitGrid(layout, area.w, true);
     setHeaderHeight(text, figures, layout);

@@ -32,8 +32,6 @@ constexpr double gapAfterCount = 8.0;
 constexpr double gapInRequirements = 4.0;
 constexpr double gapBeforeNotes = 6.0;
 constexpr double gapBetweenNotes = 2.0;
-// The sizes of the cells' type that are tried, largest first.
-constexpr double cellSizes[] = {7.5, 7.0, 6.5, 6.0};
 
 std::size_t shownCount(const analysis::RideAnalysis& rides) {
     return std::min(rides.rides.size(), RideSection::shownRides);
@@ -49,15 +47,17 @@ std::string jointsLine(const analysis::RideAnalysis& rides,
 
 }  // namespace
 
-namespace {
-
 // --- The section's cells ---
+
+namespace {
 
 // A limit with the figure's decimals, or with as many as the file gives when it gives more.
 std::string limitText(const std::optional<double>& limit, int decimals) {
     if (!limit) return "—";
     return formatNumber(*limit, acceptance::limitDecimals(*limit, decimals));
 }
+
+}  // namespace
 
 TextGrid limitsGrid(const acceptance::Requirements& requirements) {
     TextGrid grid;
@@ -78,38 +78,49 @@ TextGrid limitsGrid(const acceptance::Requirements& requirements) {
     return grid;
 }
 
-// The ride table: the columns of the table of figures with the PDF's numbers, a cut ride's
-// number starred, and with a verdict the column «Итог» after the number and the figures
-// outside their limits marked.
-TextGrid rideGrid(const analysis::RideAnalysis& rides, std::size_t shown,
-                  const std::optional<acceptance::RecordingVerdict>& verdict) {
+RideRow rideRow(const analysis::Ride& ride, const acceptance::RideVerdict* verdict) {
+    RideRow row;
+    for (const analysis::RideColumn& column : analysis::rideColumns()) {
+        row.values.push_back(column.value(ride));
+    }
+    row.cut = ride.cut;
+    row.verdict = verdict;
+    return row;
+}
+
+TextGrid rideGrid(const std::vector<RideRow>& rows, bool fileColumn, bool verdictColumn) {
     TextGrid grid;
     const std::span<const analysis::RideColumn> columns = analysis::rideColumns();
+    if (fileColumn) grid.headers.emplace_back("Файл");
     for (std::size_t c = 0; c < columns.size(); ++c) {
         grid.headers.emplace_back(columns[c].header);
-        if (c == 0 && verdict) grid.headers.emplace_back("Итог");
+        if (c == 0 && verdictColumn) grid.headers.emplace_back("Итог");
     }
-    for (std::size_t r = 0; r < shown; ++r) {
-        const analysis::Ride& ride = rides.rides[r];
-        const acceptance::RideVerdict* judged = verdict ? &verdict->rides[r] : nullptr;
+    for (const RideRow& row : rows) {
+        const acceptance::RideVerdict* judged = row.verdict;
+        if (fileColumn) {
+            grid.cells.push_back(row.file);
+            grid.marked.push_back(false);
+        }
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            std::string cell = analysis::rideCellText(columns[c], ride, formatNumber);
-            if (c == 0 && ride.cut) cell += '*';
+            std::string cell = analysis::rideCellText(
+                columns[c], c < row.values.size() ? row.values[c] : std::nullopt, formatNumber);
+            if (c == 0 && row.cut) cell += '*';
             const bool outside =
                 judged != nullptr && std::find(judged->failed.begin(), judged->failed.end(),
                                                &columns[c]) != judged->failed.end();
             grid.cells.push_back(std::move(cell));
             grid.marked.push_back(outside);
-            if (c == 0 && judged != nullptr) {
-                grid.cells.emplace_back(acceptance::verdictWords(judged->verdict));
-                grid.marked.push_back(judged->verdict == acceptance::Verdict::fail);
+            if (c == 0 && verdictColumn) {
+                grid.cells.emplace_back(
+                    judged != nullptr ? acceptance::verdictWords(judged->verdict) : "—");
+                grid.marked.push_back(judged != nullptr &&
+                                      judged->verdict == acceptance::Verdict::fail);
             }
         }
     }
     return grid;
 }
-
-}  // namespace
 
 // --- Laying the section out ---
 
@@ -126,7 +137,11 @@ RideSection::RideSection(Text& text, const analysis::RideAnalysis& rides,
         verdict_ = acceptance::judgeRecording(*requirements, rides);
         limits_ = limitsGrid(*requirements);
     }
-    table_ = rideGrid(rides, shown, verdict_);
+    std::vector<RideRow> rows;
+    for (std::size_t r = 0; r < shown; ++r) {
+        rows.push_back(rideRow(rides.rides[r], verdict_ ? &verdict_->rides[r] : nullptr));
+    }
+    table_ = rideGrid(rows, false, verdict_.has_value());
 
     if (rides.rides.size() > shown) {
         notes_.push_back(
@@ -158,12 +173,12 @@ RideSection::RideSection(Text& text, const analysis::RideAnalysis& rides,
     // The largest type at which the section fits one page; failing that, the largest at
     // which the table fits the width, over as many pages as it takes.
     std::optional<double> widthFitting;
-    for (const double size : cellSizes) {
+    for (const double size : rideCellSizes) {
         if (!layOut(text, size)) continue;
         if (pages() == 1) return;
         if (!widthFitting) widthFitting = size;
     }
-    layOut(text, widthFitting.value_or(cellSizes[std::size(cellSizes) - 1]));
+    layOut(text, widthFitting.value_or(rideCellSizes[std::size(rideCellSizes) - 1]));
 }
 
 bool RideSection::layOut(Text& text, double cellSize) {

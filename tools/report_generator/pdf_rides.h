@@ -18,6 +18,29 @@
 
 namespace trelvo::reportgen {
 
+// The sizes of a ride table's type that are tried, largest first, for the largest that fits.
+inline constexpr double rideCellSizes[] = {7.5, 7.0, 6.5, 6.0};
+
+// One row of a ride table: a ride's values, as it was measured or as the archive keeps it.
+struct RideRow {
+    std::string file;                           // its recording, for a table with a file column
+    std::vector<std::optional<double>> values;  // per analysis::rideColumns(), as their value()
+    bool cut = false;
+    const acceptance::RideVerdict* verdict = nullptr;  // with requirements
+};
+
+// The row of a measured ride.
+RideRow rideRow(const analysis::Ride& ride, const acceptance::RideVerdict* verdict = nullptr);
+
+// A ride table: with `fileColumn` the column «Файл» first, then the columns of the table of
+// figures with the PDF's numbers, a cut ride's number starred, and with `verdictColumn` the
+// column «Итог» after the number and the figures outside their limits marked.
+TextGrid rideGrid(const std::vector<RideRow>& rows, bool fileColumn, bool verdictColumn);
+
+// The requirements' limits: a column per limited figure, a row each for the minimum and the
+// maximum.
+TextGrid limitsGrid(const acceptance::Requirements& requirements);
+
 // The report's ride-quality section: a title, with requirements the requirements (their
 // name, each limit, the recording's verdict), the line that says how many rides were found
 // (or why none), the ride table of the first `shownRides` rides (with requirements, each

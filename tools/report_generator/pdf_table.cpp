@@ -74,6 +74,38 @@ void setHeaderHeight(Text& text, const TextGrid& grid, GridLayout& layout) {
     layout.headerHeight += 2 * style.rowPad + 1.0;
 }
 
+void setRowHeights(Text& text, const TextGrid& grid, GridLayout& layout) {
+    const GridStyle& style = layout.style;
+    const std::size_t columns = grid.headers.size();
+    layout.rowHeights.assign(grid.rows(), layout.rowHeight);
+    if (!style.wrapped) return;
+    for (std::size_t r = 0; r < grid.rows(); ++r) {
+        for (std::size_t c = 0; c < columns; ++c) {
+            const double wrap = layout.widths[c] - 2 * style.cellPad;
+            const double height =
+                text.measure(grid.cells[r * columns + c], layout.cellSize, false, wrap).second;
+            layout.rowHeights[r] = std::max(layout.rowHeights[r], height + 2 * style.rowPad);
+        }
+    }
+}
+
+double gridHeight(const GridLayout& layout, std::size_t first, std::size_t count) {
+    double height = layout.headerHeight;
+    for (std::size_t r = first; r < first + count; ++r) height += layout.heightOf(r);
+    return height;
+}
+
+std::size_t rowsFitting(const GridLayout& layout, std::size_t first, std::size_t rows,
+                        double room) {
+    double used = layout.headerHeight;
+    std::size_t count = 0;
+    while (first + count < rows && used + layout.heightOf(first + count) <= room) {
+        used += layout.heightOf(first + count);
+        ++count;
+    }
+    return std::max<std::size_t>(count, first < rows ? 1 : 0);
+}
+
 double drawGrid(cairo_t* cr, Text& text, const TextGrid& grid, const GridLayout& layout, double x0,
                 double y, std::size_t first, std::size_t count) {
     const GridStyle& style = layout.style;
@@ -96,14 +128,18 @@ double drawGrid(cairo_t* cr, Text& text, const TextGrid& grid, const GridLayout&
     }
     y += layout.headerHeight;
     for (std::size_t r = first; r < first + count; ++r) {
+        const double height = layout.heightOf(r);
         if (style.striped && (r - first) % 2 == 1) {
-            fillRectangle(cr, x0, y, width, layout.rowHeight, stripeFill);
+            fillRectangle(cr, x0, y, width, height, stripeFill);
         }
         x = x0;
         for (std::size_t c = 0; c < columns; ++c) {
             const std::size_t i = r * columns + c;
             const Colour colour = i < grid.marked.size() && grid.marked[i] ? outsideRed : black;
-            if (!style.rightAligned || (c == 0 && grid.labelled)) {
+            if (style.wrapped) {
+                text.draw(grid.cells[i], x + style.cellPad, y + style.rowPad, layout.cellSize,
+                          Align::left, colour, false, layout.widths[c] - 2 * style.cellPad);
+            } else if (!style.rightAligned || (c == 0 && grid.labelled)) {
                 text.draw(grid.cells[i], x + style.cellPad, y + style.rowPad, layout.cellSize,
                           Align::left, colour);
             } else {
@@ -112,7 +148,7 @@ double drawGrid(cairo_t* cr, Text& text, const TextGrid& grid, const GridLayout&
             }
             x += layout.widths[c];
         }
-        y += layout.rowHeight;
+        y += height;
         if (style.ruledRows) hline(cr, x0, x1, y, 0.3, grey);
     }
     hline(cr, x0, x1, top, 0.8, black);

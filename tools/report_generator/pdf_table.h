@@ -9,6 +9,7 @@
 //     GridLayout layout = layOutGrid(text, grid, 7.5);
 //     fitGrid(layout, width, true);       // or widths of the page's own
 //     setHeaderHeight(text, grid, layout);
+//     setRowHeights(text, grid, layout);  // a grid whose cells wrap (GridStyle::wrapped)
 //     y = drawGrid(cr, text, grid, layout, x, y, 0, grid.rows());
 
 #include <cairo.h>
@@ -42,18 +43,34 @@ struct GridStyle {
     bool striped = true;          // every other row on a lighter grey
     bool ruledRows = false;       // a thin grey rule under every row
     bool ruledColumns = true;     // a thin grey rule between the columns
+    bool wrapped = false;         // cells wrap to their column; each row as high as it needs
 };
+
+// The style of a list of labelled values across the page, as the key figures' table: the
+// cells set to the left on white, thin rules between the rows and none between the columns.
+inline constexpr GridStyle listStyle{.cellPad = 4.0,
+                                     .rowPad = 4.0,
+                                     .headerFill = {0.92, 0.92, 0.92},
+                                     .centredHeadings = false,
+                                     .rightAligned = false,
+                                     .striped = false,
+                                     .ruledRows = true,
+                                     .ruledColumns = false};
 
 // Where a grid's columns lie and how high its lines are, for one size of type.
 struct GridLayout {
     std::vector<double> widths;  // in points
     double headerHeight = 0.0;
     double rowHeight = 0.0;
+    std::vector<double> rowHeights;  // of each row of a wrapped grid (setRowHeights)
     double cellSize = 0.0;
     double headerSize = 0.0;
     GridStyle style;
 
     double width() const;
+    double heightOf(std::size_t row) const {
+        return row < rowHeights.size() ? rowHeights[row] : rowHeight;
+    }
 };
 
 // Lays `grid` out at `cellSize` points: every column as wide as its widest cell and the
@@ -62,6 +79,14 @@ struct GridLayout {
 GridLayout layOutGrid(Text& text, const TextGrid& grid, double cellSize);
 void fitGrid(GridLayout& layout, double width, bool stretch);
 void setHeaderHeight(Text& text, const TextGrid& grid, GridLayout& layout);
+// Sets the height of each row of a wrapped grid, its cells wrapped to the columns as set.
+void setRowHeights(Text& text, const TextGrid& grid, GridLayout& layout);
+
+// The height of the header and rows [first, first + count).
+double gridHeight(const GridLayout& layout, std::size_t first, std::size_t count);
+
+// The rows from `first` on that fit under the header in `room` points (at least one).
+std::size_t rowsFitting(const GridLayout& layout, std::size_t first, std::size_t rows, double room);
 
 // Draws the header and rows [first, first + count) of `grid` with the top at y, marked cells
 // in red; returns the bottom.

@@ -8,6 +8,7 @@
 #include <trelvo_version.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -15,6 +16,8 @@
 
 #include "analysis/figures.h"
 #include "archive/archive.h"
+#include "protocol/protocol.h"
+#include "protocol/protocol_pdf.h"
 #include "settings/settings.h"
 #include "system/atomic_file.h"
 #include "trelvo_export/many_files.h"
@@ -40,6 +43,10 @@ const char* helpText =
     "  rides LIFT [DATE]    the rides of LIFT's visit on DATE (YYYY-MM-DD; the last by\n"
     "                       default), as trelvo-export --format rides --limits writes them\n"
     "  remove LIFT DATE     delete the visit of LIFT on DATE\n"
+    "  protocol LIFT [DATE] the protocol of LIFT's visit on DATE (the last by default) as a\n"
+    "                       PDF, by default NUMBER.pdf in the working folder (NUMBER is\n"
+    "                       LIFT-YYYYMMDD); figures from the recordings' files, or from\n"
+    "                       the archive for a file that is gone or changed"
     "\n"
     "  --archive ARCHIVE    an SQLite file, or a PostgreSQL URI (postgresql://HOST/DB,\n"
     "                       without a password: libpq reads ~/.pgpass); by default the\n"
@@ -53,7 +60,8 @@ std::string usage() {
            "add [--jobs N] [--replace] FOLDER...\n"
            "       trelvo-archive [--archive ARCHIVE] [-o OUT] lifts | visits LIFT | "
            "history LIFT | rides LIFT [DATE]\n"
-           "       trelvo-archive [--archive ARCHIVE] remove LIFT DATE";
+           "       trelvo-archive [--archive ARCHIVE] remove LIFT DATE\n"
+           "       trelvo-archive [--archive ARCHIVE] protocol LIFT [DATE] [-o FILE.pdf]";
 }
 
 // --- Arguments ---
@@ -130,8 +138,8 @@ struct Command {
     std::size_t most;
 };
 constexpr Command commands[] = {
-    {"add", 1, SIZE_MAX}, {"lifts", 0, 0}, {"visits", 1, 1},
-    {"history", 1, 1},    {"rides", 1, 2}, {"remove", 2, 2},
+    {"add", 1, SIZE_MAX}, {"lifts", 0, 0},  {"visits", 1, 1},   {"history", 1, 1},
+    {"rides", 1, 2},      {"remove", 2, 2}, {"protocol", 1, 2},
 };
 
 std::string checkCommand(const Options& o) {
@@ -258,6 +266,37 @@ bool addVisits(std::ostream& out, std::ostream& err, Archive& archive, const Opt
     return allAdded;
 }
 
+// Writes the protocol of the visit to OUT, or to NUMBER.pdf in the working folder (a '/' of
+// the lift's number made '_', so that the name stays in the folder), in one piece; its path
+// goes to standard output.
+bool writeProtocol(std::ostream& out, std::ostream& err, Archive& archive, const Options& o,
+                   std::optional<std::chrono::year_month_day> day) {
+    const int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const protocol::Protocol p = protocol::gatherProtocol(archive, o.words[1], day, jobs);
+    std::string path = o.output;
+    if (path.empty()) {
+        path = p.number + ".pdf";
+        std::replace(path.begin(), path.end(), '/', '_');
+    }
+    std::string drawError;
+    std::string writeError;
+    const bool written = platform::writeFileAtomically(
+        path,
+        [&](std::ostream& to) {
+            const bool drawn = protocol::writeProtocolPdf(p, to, drawError);
+            if (!to) drawError.clear();  // the file could not take it: the writer knows why
+            return drawn;
+        },
+        writeError);
+    if (!written) {
+        err << "trelvo-archive: "
+            << (drawError.empty() ? path + ": cannot write: " + writeError : drawError) << '\n';
+        return false;
+    }
+    out << path << '\n';
+    return true;
+}
+
 // Writes `text` to standard output, or to OUT in one piece.
 bool writeOutput(const Options& o, std::ostream& out, std::ostream& err, const std::string& text) {
     if (o.output.empty()) {
@@ -315,7 +354,8 @@ int runArchive(const std::vector<std::string_view>& args, std::ostream& out, std
     }
     const std::string& command = o.words[0];
     std::optional<std::chrono::year_month_day> day;
-    if ((command == "rides" && o.words.size() == 3) || command == "remove") {
+    if (((command == "rides" || command == "protocol") && o.words.size() == 3) ||
+        command == "remove") {
         day = dateArgument(o.words[2], err);
         if (!day) return failure;
     }
@@ -337,6 +377,8 @@ int runArchive(const std::vector<std::string_view>& args, std::ostream& out, std
         } else if (command == "remove") {
             archive.removeVisit(o.words[1], *day);
             return 0;
+        } else if (command == "protocol") {
+            return writeProtocol(out, err, archive, o, day) ? 0 : failure;
         }
     } catch (const ArchiveError& e) {
         err << "trelvo-archive: " << e.what() << '\n';

@@ -84,5 +84,40 @@ TEST(PdfTable, SqueezesATableWiderThanTheSpace) {
     EXPECT_NEAR(layout.widths[0] / layout.width(), share, 1e-12);
 }
 
+// A wrapped grid's row is as high as its longest text wrapped to its column; the rows that fit
+// a room are counted by their own heights, and at least one goes on a page.
+TEST(PdfTable, AWrappedRowIsAsHighAsItsText) {
+    Page page;
+    Text text(page.context.get());
+    TextGrid grid;
+    grid.headers = {"Поле", "Значение"};
+    grid.cells = {
+        "Адрес",  "ул. Садовая, 5, подъезд 2, у левой лестницы, машинное помещение на крыше",
+        "Модель", "ПП-0611",
+        "Привод", "канатный"};
+    GridLayout layout = layOutGrid(text, grid, 8.0);
+    layout.style.wrapped = true;
+    layout.widths = {60.0, 120.0};
+    setHeaderHeight(text, grid, layout);
+    setRowHeights(text, grid, layout);
+    ASSERT_EQ(layout.rowHeights.size(), 3u);
+    EXPECT_GT(layout.heightOf(0), 2.5 * layout.rowHeight);
+    EXPECT_DOUBLE_EQ(layout.heightOf(1), layout.rowHeight);
+    const double bottom = drawGrid(page.context.get(), text, grid, layout, 10, 10, 0, 3);
+    EXPECT_DOUBLE_EQ(bottom, 10 + layout.headerHeight + layout.heightOf(0) + 2 * layout.rowHeight);
+
+    const double all = layout.headerHeight + layout.heightOf(0) + 2 * layout.rowHeight;
+    EXPECT_EQ(rowsFitting(layout, 0, 3, all), 3u);
+    EXPECT_EQ(rowsFitting(layout, 0, 3, all - 1.0), 2u);
+    EXPECT_EQ(rowsFitting(layout, 0, 3, layout.headerHeight + 1.0), 1u);  // always goes on
+    EXPECT_EQ(rowsFitting(layout, 1, 3, layout.headerHeight + 2 * layout.rowHeight), 2u);
+    EXPECT_EQ(rowsFitting(layout, 3, 3, all), 0u);
+
+    // Unwrapped, every row has the one height.
+    layout.style.wrapped = false;
+    setRowHeights(text, grid, layout);
+    EXPECT_DOUBLE_EQ(layout.heightOf(0), layout.rowHeight);
+}
+
 }  // namespace
 }  // namespace trelvo::reportgen

@@ -2,7 +2,7 @@
 // trelvo-archive as a user runs it: visits of recordings of our own making, added and read
 // back through every command.
 //
-// Sections: running the program; visits; the commands; faults.
+// Sections: running the program; visits; the commands; the protocol; faults.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,9 +12,12 @@
 #include <gtest/gtest.h>
 #include <soci/soci.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,15 +53,26 @@ struct Outcome {
 class TrelvoArchive : public testing::Test {
 protected:
     // Starts `program` (trelvo-archive by default) with `args`; wait() collects it.
+    // A program given by an absolute path is that one; `folder`, when given, is its working
+    // folder.
     pid_t start(const std::vector<std::string>& args, const std::string& tag,
-                const std::string& program = "trelvo-archive") const {
-        const std::string path = std::string(TRELVO_BIN_DIR) + "/" + program;
+                const std::string& program = "trelvo-archive", const fs::path& folder = {}) const {
+        const std::string path =
+            program.starts_with('/') ? program : std::string(TRELVO_BIN_DIR) + "/" + program;
         std::vector<char*> argv{const_cast<char*>(path.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         std::vector<std::string> env{
             "HOME=" + home_.string(), "XDG_DATA_HOME=" + (home_ / "data").string(),
             "XDG_CONFIG_HOME=" + (home_ / "config").string(), "PATH=/usr/bin:/bin"};
+        // A sanitizer build's settings (the leak checker's suppressions of the font caches
+        // that the protocol's text leaves) reach the program.
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            if (const char* value = std::getenv(name)) {
+                env.push_back(std::string(name) + "=" + value +
+                              (std::string(name) == "LSAN_OPTIONS" ? ":print_suppressions=0" : ""));
+            }
+        }
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -68,6 +82,7 @@ protected:
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, (dir_ / (tag + ".err")).c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
         pid_t pid = -1;
         if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
             pid = -1;
@@ -87,9 +102,16 @@ protected:
         return outcome;
     }
 
-    Outcome run(const std::vector<std::string>& args,
-                const std::string& program = "trelvo-archive") const {
-        return wait(start(args, "run", program), "run");
+    Outcome run(const std::vector<std::string>& args, const std::string& program = "trelvo-archive",
+                const fs::path& folder = {}) const {
+        return wait(start(args, "run", program, folder), "run");
+    }
+
+    // The text of a PDF as pdftotext reads it, its pages ended by form feeds.
+    std::string pdfText(const fs::path& pdf) const {
+        const Outcome text = run({"-layout", pdf.string(), "-"}, "/usr/bin/pdftotext");
+        EXPECT_EQ(text.status, 0) << text.err;
+        return text.out;
     }
 
     // --- Visits ---
@@ -242,6 +264,163 @@ TEST_F(TrelvoArchive, TheCommandLine) {
     }
     EXPECT_EQ(run({"--help"}).out.substr(0, 22), "usage: trelvo-archive ");
     EXPECT_EQ(run({"--version"}).out.substr(0, 15), "trelvo-archive ");
+}
+
+// --- The protocol ---
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The lines of `text` that hold every one of `parts`, their runs of spaces made one.
+std::vector<std::string> linesWith(const std::string& text, const std::vector<std::string>& parts) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!std::all_of(parts.begin(), parts.end(),
+                         [&](const std::string& part) { return has(line, part); })) {
+            continue;
+        }
+        std::string squeezed;
+        for (const char c : line) {
+            if (c != ' ' || (!squeezed.empty() && squeezed.back() != ' ')) squeezed += c;
+        }
+        lines.push_back(squeezed);
+    }
+    return lines;
+}
+
+// Every page's footer names the protocol and the page count, which is the document's.
+void expectFooters(const std::string& text, const std::string& number) {
+    const auto pages = std::count(text.begin(), text.end(), '\f');
+    EXPECT_GT(pages, 2);
+    for (int page = 1; page <= pages; ++page) {
+        EXPECT_TRUE(has(text, "Протокол № " + number + " · страница " + std::to_string(page) +
+                                  " из " + std::to_string(pages)))
+            << "page " << page;
+    }
+}
+
+TEST_F(TrelvoArchive, TheProtocolOfEachVisitOfALift) {
+    const fs::path first = visit("v1", "12-3456", "2026-12-10", {1, 2});
+    const fs::path second = visit("v2", "12-3456", "2027-06-10", {3, 4}, 3.0);
+    const fs::path unjudged = visit("v3", "77", "2026-12-11", {5});
+    std::ofstream(unjudged / "lift.toml") << "[lift]\nid = \"77\"\n[visit]\ndate = 2026-12-11\n";
+    ASSERT_EQ(run({"add", first.string(), second.string(), unjudged.string()}).status, 0);
+
+    // The last visit by default, as NUMBER.pdf in the working folder.
+    const fs::path work = dir_ / "work";
+    fs::create_directories(work);
+    const Outcome last = run({"protocol", "12-3456"}, "trelvo-archive", work);
+    ASSERT_EQ(last.status, 0) << last.err;
+    EXPECT_EQ(last.err, "");
+    EXPECT_EQ(last.out, "12-3456-20270610.pdf\n");
+    const std::string failing = pdfText(work / "12-3456-20270610.pdf");
+    for (const char* part : {
+             "Протокол измерений показателей качества поездки №",
+             "12-3456-20270610",
+             "Дата измерений: 10.06.2027",
+             "ул. Садовая, 5, подъезд 2",
+             "Требования «Комфорт»",
+             "Показатели вычислены по файлам записей.",
+             "Лифт не соответствует требованиям",
+             "Показатели вне требований: X пик-пик, mg.",
+             "Измерения провёл: ________ / Петров П. П. /",
+             "Дата: ________",
+             "8. С предыдущего визита",
+             "REC3.DAT · Поездка 1: вверх",
+         }) {
+        EXPECT_TRUE(has(failing, part)) << part << "\n" << failing;
+    }
+    EXPECT_EQ(linesWith(failing, {"Номинальная скорость, м/с", "1,6"}).size(), 1u);
+    // Since the visit before: the X vibration, which the requirements limit by a maximum,
+    // grew; the Y vibration grew as much but is not watched.
+    const std::vector<std::string> x = linesWith(failing, {"X пик-пик, mg", "10.12.2026"});
+    ASSERT_EQ(x.size(), 1u) << failing;
+    EXPECT_TRUE(has(x[0], " +")) << x[0];
+    EXPECT_TRUE(has(x[0], "растёт")) << x[0];
+    const std::vector<std::string> y = linesWith(failing, {"Y пик-пик, mg", "10.12.2026"});
+    ASSERT_EQ(y.size(), 1u);
+    EXPECT_FALSE(has(y[0], "растёт")) << y[0];
+    expectFooters(failing, "12-3456-20270610");
+
+    // The first visit, by its date, to a file named.
+    const Outcome earlier =
+        run({"protocol", "12-3456", "2026-12-10", "-o", "first.pdf"}, "trelvo-archive", work);
+    ASSERT_EQ(earlier.status, 0) << earlier.err;
+    const std::string passing = pdfText(work / "first.pdf");
+    EXPECT_TRUE(has(passing, "12-3456-20261210"));
+    EXPECT_TRUE(has(passing, "Лифт соответствует требованиям"));
+    EXPECT_TRUE(has(passing, "Поездки: соответствуют 4 из 4; вверх и вниз: есть."));
+    EXPECT_TRUE(has(passing, "Предыдущего визита этого лифта в архиве нет."));
+    EXPECT_FALSE(has(passing, "не соответствует"));
+    expectFooters(passing, "12-3456-20261210");
+
+    // A visit without requirements is not judged.
+    ASSERT_EQ(run({"protocol", "77"}, "trelvo-archive", work).status, 0);
+    const std::string free = pdfText(work / "77-20261211.pdf");
+    EXPECT_TRUE(has(free, "Требования не заданы"));
+    EXPECT_TRUE(has(free, "Соответствие не оценивалось"));
+    EXPECT_FALSE(has(free, "Итог"));
+}
+
+TEST_F(TrelvoArchive, AProtocolTakesTheArchivesFiguresOfARecordingWhoseFileIsGoneOrChanged) {
+    const fs::path folder = visit("v", "5", "2026-12-10", {1, 2, 3});
+    ASSERT_EQ(run({"add", folder.string()}).status, 0);
+    ASSERT_EQ(run({"protocol", "5", "-o", (dir_ / "whole.pdf").string()}).status, 0);
+    const std::string whole = pdfText(dir_ / "whole.pdf");
+
+    fs::remove(folder / "REC2.DAT");
+    std::string error;
+    ASSERT_TRUE(trelvo::samples::writeRecording((folder / "REC3.DAT").string(), 9, 0, error));
+    const Outcome outcome = run({"protocol", "5", "-o", (dir_ / "after.pdf").string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::string after = pdfText(dir_ / "after.pdf");
+    EXPECT_EQ(linesWith(after, {"REC1.DAT", "файл записи"}).size(), 1u) << after;
+    EXPECT_EQ(linesWith(after, {"REC2.DAT", "архив: файла нет"}).size(), 1u) << after;
+    EXPECT_EQ(linesWith(after, {"REC3.DAT", "архив: файл изменён"}).size(), 1u) << after;
+    EXPECT_TRUE(has(after, "Часть показателей взята из архива.")) << after;
+    EXPECT_FALSE(has(whole, "Часть показателей взята из архива."));
+    EXPECT_TRUE(has(whole, "Показатели вычислены по файлам записей."));
+
+    // The archive's figures are those its files gave: every ride's row reads the same.
+    for (const std::string file : {"REC1.DAT", "REC2.DAT", "REC3.DAT"}) {
+        const std::vector<std::string> rows = linesWith(after, {file, "соответствует"});
+        EXPECT_EQ(rows.size(), 2u) << file;
+        EXPECT_EQ(rows, linesWith(whole, {file, "соответствует"})) << file;
+    }
+    // Only a ride measured from its file has a sheet.
+    EXPECT_TRUE(has(after, "REC1.DAT · Поездка 2"));
+    EXPECT_TRUE(has(whole, "REC2.DAT · Поездка 1"));
+    EXPECT_FALSE(has(after, "REC2.DAT · Поездка"));
+    EXPECT_FALSE(has(after, "REC3.DAT · Поездка"));
+}
+
+TEST_F(TrelvoArchive, AProtocolThatCannotBeMadeIsOneLineAndNoFile) {
+    ASSERT_EQ(run({"add", visit("v", "5", "2026-12-10", {1}).string()}).status, 0);
+    const fs::path work = dir_ / "work";
+    fs::create_directories(work);
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"protocol", "6"}, "trelvo-archive: " + archive_.string() + ": there is no lift 6\n"},
+        {{"protocol", "5", "2026-12-11"},
+         "trelvo-archive: " + archive_.string() + ": there is no visit of lift 5 on 2026-12-11\n"},
+        {{"protocol", "5", "11.12.2026"},
+         "trelvo-archive: '11.12.2026' is not a date (YYYY-MM-DD)\n"},
+        {{"protocol", "5", "-o", (dir_ / "no" / "such" / "p.pdf").string()},
+         "trelvo-archive: " + (dir_ / "no" / "such" / "p.pdf").string() + ": cannot write: "},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.args, "trelvo-archive", work);
+        EXPECT_EQ(outcome.status, 2) << c.err;
+        EXPECT_EQ(outcome.err.substr(0, c.err.size()), c.err);
+        EXPECT_EQ(lineCount(outcome.err), 1u) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_TRUE(fs::is_empty(work));
 }
 
 // --- Faults ---
