@@ -85,14 +85,14 @@ TextGrid rideGrid(const analysis::RideAnalysis& rides, std::size_t shown,
                   const std::optional<acceptance::RecordingVerdict>& verdict) {
     TextGrid grid;
     const std::span<const analysis::RideColumn> columns = analysis::rideColumns();
-    for (std::size_t c = 0; c < columns.size(); ++c) {
+    for (const std::size_t c : analysis::shownRideColumns()) {
         grid.headers.emplace_back(columns[c].header);
         if (c == 0 && verdict) grid.headers.emplace_back("Итог");
     }
     for (std::size_t r = 0; r < shown; ++r) {
         const analysis::Ride& ride = rides.rides[r];
         const acceptance::RideVerdict* judged = verdict ? &verdict->rides[r] : nullptr;
-        for (std::size_t c = 0; c < columns.size(); ++c) {
+        for (const std::size_t c : analysis::shownRideColumns()) {
             std::string cell = analysis::rideCellText(columns[c], ride, formatNumber);
             if (c == 0 && ride.cut) cell += '*';
             const bool outside =
