@@ -357,11 +357,15 @@ RideAnalysis findRides(const RideInput& input, int lowestFloor, Lp1&& lp1) {
         stops = findStops(moving, height);
         floors = stopFloors(stops, lowestFloor);
     }
-    const auto floorAt = [&](auto matches) -> std::optional<int> {
-        for (std::size_t s = 0; s < stops.size(); ++s) {
-            if (matches(stops[s].span)) return floors[s];
-        }
-        return std::nullopt;
+    // The floor of the stop whose first (or last) sample is `sample`, if there is one; the
+    // stops are in time order.
+    const auto floorOf = [&](std::size_t sample,
+                             std::size_t SampleSpan::*end) -> std::optional<int> {
+        const auto stop =
+            std::lower_bound(stops.begin(), stops.end(), sample,
+                             [end](const Stop& s, std::size_t at) { return s.span.*end < at; });
+        if (stop == stops.end() || stop->span.*end != sample) return std::nullopt;
+        return floors[static_cast<std::size_t>(stop - stops.begin())];
     };
 
     for (const Span& run : found.runs) {
@@ -387,8 +391,8 @@ RideAnalysis findRides(const RideInput& input, int lowestFloor, Lp1&& lp1) {
             }
             ride.vStationMax = finite(station);
         }
-        ride.startFloor = floorAt([&](SampleSpan s) { return s.last + 1 == run.first; });
-        ride.endFloor = floorAt([&](SampleSpan s) { return s.first == run.last + 1; });
+        if (run.first > 0) ride.startFloor = floorOf(run.first - 1, &SampleSpan::last);
+        ride.endFloor = floorOf(run.last + 1, &SampleSpan::first);
         result.rides.push_back(ride);
     }
     return result;
