@@ -112,12 +112,20 @@ struct FilteredRecording;  // analysis/ride_signals.h
 
 // The rides of a recording and their figures. Plain computation on the arguments: safe to
 // run on any thread, once per recording. The figures of each ride are those of its
-// rideSignals (analysis/ride_signals.h). analyseRides filters the recording itself (and not
-// at all when it has no rides); analyseRidesWith takes `filtered`, which must be
-// filterRecording(input), so that a caller that needs the filtered signals for more (the
-// ride signals, the guide-rail joints) filters only once.
-// `lowestFloor` is the number of the lowest floor the cab stops at (a lift card may say -1 or
-// 0); the floors above it count on from there.
+// rideSignals (analysis/ride_signals.h).
+//
+// The rides are the runs of station speed above 0; when the station speed is 0 throughout,
+// the runs in which the height moves; when the height does not move either, the pushes of
+// the vertical acceleration (LP1 of the filtered recording, which the figures use too) paired
+// with a push the other way. They are windowed and measured the same way whatever they were
+// found from; v_station_max is empty for those not found from the station.
+//
+// analyseRides filters the recording itself, and only when it needs to: to look for rides in
+// the acceleration, or to measure the rides found. analyseRidesWith takes `filtered`, which
+// must be filterRecording(input), so that a caller that needs the filtered signals for more
+// (the ride signals, the guide-rail joints) filters only once. `lowestFloor` is the number of
+// the lowest floor the cab stops at (a lift card may say -1 or 0); the floors above it count
+// on from there.
 RideAnalysis analyseRides(const RideInput& input, int lowestFloor = 1);
 RideAnalysis analyseRidesWith(const RideInput& input, const FilteredRecording& filtered,
                               int lowestFloor = 1);
