@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The ride analysis against what opening a recording costs anyway and alone, the guide-rail
+// The ride analysis against what opening a recording costs anyway and alone, and with the
+// rides found without the station (from the height, from the acceleration), the guide-rail
 // joints against the ride analysis, an archive worker's analysis of recording after recording
 // in fresh and in kept arrays, one ride's signals and the filtering they are cut from,
 // and the rides format of trelvo-export over many recordings with one worker against one per
@@ -56,10 +57,11 @@ struct RemoveFolder {
     }
 } removeFolder;
 
-std::string sampleRecording(const std::string& name, std::uint64_t seed, std::size_t samples) {
+std::string sampleRecording(const std::string& name, std::uint64_t seed, std::size_t samples,
+                            trelvo::samples::Wiring wiring = {}) {
     const std::string path = (benchFolder() / name).string();
     std::string error;
-    if (!trelvo::samples::writeRecording(path, seed, samples, error)) {
+    if (!trelvo::samples::writeRecording(path, seed, samples, error, 1.0, wiring)) {
         throw std::runtime_error(error);
     }
     return path;
@@ -110,6 +112,42 @@ void BM_AnalyseRidesOfAMillionSamples(benchmark::State& state) {
     state.counters["rides_ms"] = analysing / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AnalyseRidesOfAMillionSamples)->Unit(benchmark::kMillisecond);
+
+// The ride analysis of one 1,000,000-sample recording written three ways: as recorded, the
+// rides found from the station's speed; without the station, from the height; and without the
+// station and with the height still, from the acceleration. In processor time of the thread,
+// taking turns; the counters "height_ratio" and "acceleration_ratio" are each over the station's.
+void BM_RidesOfAMillionSamplesWithoutTheStation(benchmark::State& state) {
+    const auto inputOf = [](const char* name, trelvo::samples::Wiring wiring) {
+        return trelvo::analysis::rideInputOf(
+            trelvo::decodeFile(sampleRecording(name, 7, 1'000'000, wiring)));
+    };
+    static const trelvo::analysis::RideInput inputs[] = {
+        inputOf("million-station.DAT", {true, true}),
+        inputOf("million-height.DAT", {false, true}),
+        inputOf("million-acceleration.DAT", {false, false}),
+    };
+    double ms[3] = {};
+    std::size_t rides[3] = {};
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const double start = threadMilliseconds();
+            const auto analysis = trelvo::analysis::analyseRides(inputs[k]);
+            benchmark::DoNotOptimize(analysis.rides.data());
+            ms[k] += threadMilliseconds() - start;
+            rides[k] = analysis.rides.size();
+        }
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["station_ms"] = ms[0] / n;
+    state.counters["height_ms"] = ms[1] / n;
+    state.counters["acceleration_ms"] = ms[2] / n;
+    state.counters["height_ratio"] = ms[1] / ms[0];
+    state.counters["acceleration_ratio"] = ms[2] / ms[0];
+    state.counters["rides"] = static_cast<double>(rides[0]);
+    state.counters["same_rides"] = rides[0] == rides[1] && rides[0] == rides[2] ? 1.0 : 0.0;
+}
+BENCHMARK(BM_RidesOfAMillionSamplesWithoutTheStation)->Unit(benchmark::kMillisecond);
 
 // The guide-rail joints of a 1,000,000-sample recording against its ride analysis, both in
 // processor time of the thread: the joints from its filtered signals and rides, the analysis

@@ -36,8 +36,8 @@ std::span<const RideFigure> comparedFigures() { return rideFigures().subspan(1);
 
 std::optional<double> figureDifference(const RideFigure& figure, const Ride& first,
                                        const Ride& second) {
-    if (figure.kind == FigureKind::direction) {
-        return std::nullopt;
+    if (figure.kind != FigureKind::about && figure.kind != FigureKind::measured) {
+        return std::nullopt;  // a word, or a floor: no difference to speak of
     }
     const std::optional<double> a = figure.value(first);
     const std::optional<double> b = figure.value(second);

@@ -15,11 +15,11 @@ namespace trelvo::analysis {
 // that both compare the same figures the same way.
 
 // The figures compared: every row of the table of figures after the ride's number, from
-// start_ms to sound_eq, in the rides CSV's order.
+// start_ms to ride_source, in the rides CSV's order.
 std::span<const RideFigure> comparedFigures();
 
 // second − first in the rides CSV's unit, when the figure is a number in both rides; empty
-// otherwise (the direction is a word, not a number).
+// otherwise: the direction and the source are words, and floors are places, not amounts.
 std::optional<double> figureDifference(const RideFigure& figure, const Ride& first,
                                        const Ride& second);
 

@@ -33,6 +33,7 @@ std::optional<double> directionOf(const Ride& r) {
     }
     return static_cast<double>(*r.direction);
 }
+std::optional<double> sourceOf(const Ride& r) { return static_cast<double>(r.source); }
 std::optional<double> startHeightOf(const Ride& r) { return widened(r.startHeight); }
 std::optional<double> endHeightOf(const Ride& r) { return widened(r.endHeight); }
 
@@ -42,15 +43,25 @@ std::optional<double> held(const Ride& r) {
     return r.*member;
 }
 
+template <std::optional<int> Ride::*member>
+std::optional<double> whole(const Ride& r) {
+    if (!(r.*member)) {
+        return std::nullopt;
+    }
+    return static_cast<double>(*(r.*member));
+}
+
 // --- The table ---
 
 using Kind = FigureKind;
 using Csv = CsvText;
 
+constexpr std::size_t rowCount = 27;
+
 // name, quantity, unit, decimals, kind, CSV text, can be negative, value, CSV per shown unit
-const std::array<RideFigure, 24>& figureTable() {
-    static const std::array<RideFigure, 24> table = [] {
-        std::array<RideFigure, 24> rows{{
+const std::array<RideFigure, rowCount>& figureTable() {
+    static const std::array<RideFigure, rowCount> table = [] {
+        std::array<RideFigure, rowCount> rows{{
             {"ride", "№", "", 0, Kind::about, Csv::exact, false, numberOf, 1.0},
             {"start_ms", "Начало", "с", 2, Kind::about, Csv::recorded, false, startOf, 1000.0},
             {"duration_s", "Длит.", "с", 2, Kind::about, Csv::exact, false, durationOf, 1.0},
@@ -94,9 +105,14 @@ const std::array<RideFigure, 24>& figureTable() {
              held<&Ride::soundMax>, 1.0},
             {"sound_eq", "Звук экв.", "дБ", 1, Kind::measured, Csv::significant, true,
              held<&Ride::soundEq>, 1.0},
+            {"start_floor", "Этаж", "", 0, Kind::floors, Csv::exact, true, whole<&Ride::startFloor>,
+             1.0},
+            {"end_floor", "Этаж кон.", "", 0, Kind::floor, Csv::exact, true, whole<&Ride::endFloor>,
+             1.0},
+            {"ride_source", "Найдена по", "", 0, Kind::source, Csv::exact, false, sourceOf, 1.0},
         }};
         // The heading: "quantity, unit", or the quantity alone when it has no unit.
-        static std::array<std::string, 24> headings;
+        static std::array<std::string, rowCount> headings;
         for (std::size_t f = 0; f < rows.size(); ++f) {
             headings[f] = rows[f].quantity;
             if (*rows[f].unit != '\0') headings[f] += std::string(", ") + rows[f].unit;
@@ -111,8 +127,25 @@ const std::array<RideFigure, 24>& figureTable() {
 
 std::span<const RideFigure> rideFigures() { return figureTable(); }
 
+const RideSourceTexts& rideSourceTexts(RideSource source) {
+    static const std::array<RideSourceTexts, 3> texts{{
+        {"station", "станция", ""},
+        {"height", "высота", "поездки найдены по высоте"},
+        {"acceleration", "ускорение", "поездки найдены по ускорению"},
+    }};
+    return texts.at(static_cast<std::size_t>(source));
+}
+
+std::optional<RideSource> rideSourceOf(double value) {
+    for (const RideSource source :
+         {RideSource::station, RideSource::height, RideSource::acceleration}) {
+        if (value == static_cast<double>(source)) return source;
+    }
+    return std::nullopt;
+}
+
 const RideFigure* findRideFigure(std::string_view name) {
-    const std::array<RideFigure, 24>& figures = figureTable();
+    const std::array<RideFigure, rowCount>& figures = figureTable();
     const auto found = std::find_if(figures.begin(), figures.end(),
                                     [&](const RideFigure& f) { return name == f.name; });
     return found == figures.end() ? nullptr : &*found;
@@ -168,6 +201,10 @@ std::string csvCellText(const RideFigure& figure, const std::optional<double>& v
     }
     if (figure.kind == FigureKind::direction) {
         return *value > 0.0 ? "up" : "down";
+    }
+    if (figure.kind == FigureKind::source) {
+        const std::optional<RideSource> source = rideSourceOf(*value);
+        return source ? rideSourceTexts(*source).name : "";
     }
     switch (figure.csvText) {
         case CsvText::recorded:

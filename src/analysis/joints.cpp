@@ -153,7 +153,12 @@ std::vector<Joint> findJoints(const FilteredRecording& filtered, const std::vect
     std::vector<RideInBin> bins;
     for (std::size_t r = 0; r < rides.size(); ++r) {
         const Ride& ride = rides[r];
-        if (!ride.startHeight || !rideMotion(filtered, ride, signals) || !signals.b1b2) continue;
+        // A ride found from the acceleration was found because the height stood still: the
+        // recording's height does not say where the cab was.
+        if (!ride.startHeight || ride.source == RideSource::acceleration ||
+            !rideMotion(filtered, ride, signals) || !signals.b1b2) {
+            continue;
+        }
         const double h0 = *ride.startHeight;
         for (std::size_t a = 0; a < 2; ++a) {
             const std::vector<double>& whole = *axes[a];

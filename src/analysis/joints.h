@@ -28,7 +28,8 @@ struct Joint {
 
 // The joints of a recording: X first, then Y, each by height; none without rides. `rides` are
 // those that analyseRidesWith(input, filtered) found; a ride counts when its B1-B2 is not
-// empty and it has a start height.
+// empty and it has a start height, and was not found from the acceleration (which it is only
+// where the height does not move, so that the height does not say where the cab was).
 //
 // Each ride's peak-to-peak values p_j of the axis in B1-B2 (those of x_pp_max / y_pp_max) are
 // placed at the height H0 + s[k] of their sample of largest |w|, in bins of 0.5 m. A ride

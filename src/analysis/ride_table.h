@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 
@@ -14,9 +15,14 @@ namespace trelvo::analysis {
 
 using RideColumn = RideFigure;
 
-// Every column, in the order shown: ride number, start, duration, direction, heights and
-// distance, then the speed, acceleration, jerk, vibration and sound figures.
+// Every column of the table of figures; a row's cells go by these positions.
 inline std::span<const RideColumn> rideColumns() { return rideFigures(); }
+
+// The columns that the tables show, as positions in rideColumns(), in the order shown: ride
+// number, start, duration, direction, heights, «Этаж» (the start_floor column, whose cell
+// shows the end floor too), distance, then the speed, acceleration, jerk, vibration and sound
+// figures. The end floor and the source have no column: the count line says the source.
+std::span<const std::size_t> shownRideColumns();
 
 // A number with `decimals` digits after the separator.
 using NumberFormat = std::string (*)(double value, int decimals);
@@ -26,17 +32,21 @@ using NumberFormat = std::string (*)(double value, int decimals);
 std::string pointDecimal(double value, int decimals);
 
 // The text of one cell: the figure in the unit of the heading with the column's decimals, or
-// "—" when the figure is not available. The direction reads «вверх» or «вниз».
+// "—" when the figure is not available. The direction reads «вверх» or «вниз», the source
+// «станция», «высота» or «ускорение», and the start floor the ride's way, «3 → 9» («— → 9»
+// when the start floor is not known).
 std::string rideCellText(const RideColumn& column, const Ride& ride,
                          NumberFormat number = pointDecimal);
 
-// The same for a value of the column as RideFigure::value gives it (one kept in the archive).
-std::string rideCellText(const RideColumn& column, const std::optional<double>& value,
+// The same for a row of values, one for each column of rideColumns() as RideFigure::value
+// gives it (a ride kept in the archive); a row too short for the column reads "—".
+std::string rideCellText(const RideColumn& column, std::span<const std::optional<double>> row,
                          NumberFormat number = pointDecimal);
 
 // How the ride windows were found, in plain words, as the method of a protocol says it: the
-// one place that says what the rides were found by.
-std::string rideWindowsText();
+// one place that says what the rides were found by, for the sources of a visit's rides (the
+// station's speed when there are none).
+std::string rideWindowsText(std::span<const RideSource> sources);
 
 // The footnote under a table that has a ride cut by the start or the end of its recording,
 // whose number is marked with "*": its drift correction assumes rest at both ends of the
@@ -44,7 +54,8 @@ std::string rideWindowsText();
 inline constexpr const char* cutRideNote =
     "* поездка обрезана началом или концом записи: показатели неточны";
 
-// The line above the table: how many rides were found, or why none was.
+// The line above the table: how many rides were found, and from what when not from the station
+// («поездки найдены по высоте», «по ускорению»), or why none was.
 std::string rideCountText(const RideAnalysis& analysis);
 
 }  // namespace trelvo::analysis

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "device/sample.h"
@@ -39,6 +40,14 @@ struct SampleSpan {
     bool operator==(const SampleSpan&) const = default;
 };
 
+// What a recording's rides were found from: the station's speed when it reports any, else the
+// cab's height when it moves, else the vertical acceleration.
+enum class RideSource {
+    station,
+    height,
+    acceleration,
+};
+
 // One ride. Every figure that cannot be had is empty, never 0 or NaN; a figure that is
 // there is finite.
 struct Ride {
@@ -60,6 +69,11 @@ struct Ride {
     std::optional<int> direction;  // +1 up, -1 down
     std::optional<double> distance;
 
+    RideSource source = RideSource::station;
+    // The floors of the stops just before and just after the ride (rideFloors); empty where
+    // the ride has no such stop or the height never moves.
+    std::optional<int> startFloor, endFloor;
+
     std::optional<double> vMax, v95, vStationMax;      // m/s
     std::optional<double> aMax, a95Acc, dMax, a95Dec;  // m/s²
     std::optional<double> jerkMax;                     // m/s³
@@ -79,23 +93,55 @@ enum class NoRides {
     noStationSpeed,    // there is no station speed at all
     stationSpeedZero,  // the station speed is never above 0
     allRunsTooShort,   // the station speed is above 0 only for less than 1 s at a time
+    // Without station speed: the height moves, but for less than 1 s at a time.
+    heightRunsTooShort,
+    // Without station speed and with the height still: the acceleration has pushes, but none
+    // is followed within 120 s by one of the other sign.
+    unpairedPulses,
 };
+// stationSpeedZero also means that neither the height nor the acceleration shows the cab
+// moving: the recording never moves.
 
 struct RideAnalysis {
     std::vector<Ride> rides;
     NoRides noRides = NoRides::noStationSpeed;
+    RideSource source = RideSource::station;  // what the rides were found from, or last sought in
 };
 
 struct FilteredRecording;  // analysis/ride_signals.h
 
 // The rides of a recording and their figures. Plain computation on the arguments: safe to
 // run on any thread, once per recording. The figures of each ride are those of its
-// rideSignals (analysis/ride_signals.h). analyseRides filters the recording itself (and not
-// at all when it has no rides); analyseRidesWith takes `filtered`, which must be
-// filterRecording(input), so that a caller that needs the filtered signals for more (the
-// ride signals, the guide-rail joints) filters only once.
-RideAnalysis analyseRides(const RideInput& input);
-RideAnalysis analyseRidesWith(const RideInput& input, const FilteredRecording& filtered);
+// rideSignals (analysis/ride_signals.h).
+//
+// The rides are the runs of station speed above 0; when the station speed is 0 throughout,
+// the runs in which the height moves; when the height does not move either, the pushes of
+// the vertical acceleration (LP1 of the filtered recording, which the figures use too) paired
+// with a push the other way. They are windowed and measured the same way whatever they were
+// found from; v_station_max is empty for those not found from the station.
+//
+// analyseRides filters the recording itself, and only when it needs to: to look for rides in
+// the acceleration, or to measure the rides found. analyseRidesWith takes `filtered`, which
+// must be filterRecording(input), so that a caller that needs the filtered signals for more
+// (the ride signals, the guide-rail joints) filters only once. `lowestFloor` is the number of
+// the lowest floor the cab stops at (a lift card may say -1 or 0); the floors above it count
+// on from there.
+RideAnalysis analyseRides(const RideInput& input, int lowestFloor = 1);
+RideAnalysis analyseRidesWith(const RideInput& input, const FilteredRecording& filtered,
+                              int lowestFloor = 1);
+
+// The recording's samples at rest between rides: the maximal runs outside every span of
+// `moving` (sorted, as the rides were found), each of at least 1 s, and each with its height,
+// the median of `height` over it.
+struct Stop {
+    SampleSpan span;
+    double height = 0.0;
+};
+std::vector<Stop> findStops(const std::vector<SampleSpan>& moving, std::span<const float> height);
+
+// The floor of each stop: the stop heights sorted, a new level wherever the next is more than
+// 0.5 m above the one before, the levels numbered from `lowestFloor` up.
+std::vector<int> stopFloors(const std::vector<Stop>& stops, int lowestFloor);
 
 // The value at 1-based rank ceil(0.95 m) of the m values in ascending order; empty for none.
 // Reorders `values`.

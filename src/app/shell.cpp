@@ -30,6 +30,7 @@ const ImWchar fontGlyphRanges[] = {
     0x2014, 0x2014,  // the dash of a figure that is not available
     0x2026, 0x2026,  // the ellipsis of menu items that open a dialog
     0x2116, 0x2116,  // the number sign heading the ride table
+    0x2192, 0x2192,  // the arrow of a ride's floors, «3 → 9»
     0,
 };
 

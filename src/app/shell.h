@@ -20,7 +20,8 @@ extern bool chooseFilesChecked;
 extern bool connectChecked;
 
 // The glyphs loaded from the font: Basic Latin, Latin-1, the Cyrillic capitals and small
-// letters U+0400..U+044F and the ellipsis; zero-terminated pairs of inclusive ranges.
+// letters U+0400..U+044F and the signs of the interface (ё, the dash, the ellipsis, the number
+// sign, the arrow); zero-terminated pairs of inclusive ranges.
 extern const ImWchar fontGlyphRanges[];
 
 // What the main panel draws inside the device tab, the windows drawn after it, and what the

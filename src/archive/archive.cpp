@@ -124,7 +124,8 @@ std::vector<std::string> tableStatements(bool sqlite) {
         // overview reads one row a lift.
         "CREATE TABLE lift (id TEXT PRIMARY KEY, address TEXT NOT NULL, maker TEXT NOT NULL, "
         "model TEXT NOT NULL, year INTEGER, rated_speed DOUBLE PRECISION, "
-        "rated_load DOUBLE PRECISION, stops INTEGER, travel DOUBLE PRECISION, "
+        "rated_load DOUBLE PRECISION, stops INTEGER, lowest_floor INTEGER, "
+        "travel DOUBLE PRECISION, "
         "drive TEXT NOT NULL, doors TEXT NOT NULL, card_date TEXT NOT NULL, "
         "visits INTEGER NOT NULL DEFAULT 0, last_visit TEXT, "
         "last_verdict TEXT NOT NULL DEFAULT '', last_rides INTEGER NOT NULL DEFAULT 0, "
@@ -165,9 +166,21 @@ std::vector<std::string> tableStatements(bool sqlite) {
     };
 }
 
-// The upgrades of an older archive: entry k takes version k + 1 to k + 2.
+// The upgrades of an older archive: entry k takes version k + 1 to k + 2. Each names its
+// columns as they were then, whatever the table of figures holds now.
 const std::vector<std::vector<std::string>>& upgrades() {
-    static const std::vector<std::vector<std::string>> steps;
+    static const std::vector<std::vector<std::string>> steps{
+        // 1 to 2: the floors of rides and where rides were found; the lift card's lowest
+        // floor. Every ride of version 1 was found from the station's speed.
+        {
+            "ALTER TABLE ride ADD COLUMN start_floor DOUBLE PRECISION",
+            "ALTER TABLE ride ADD COLUMN end_floor DOUBLE PRECISION",
+            "ALTER TABLE ride ADD COLUMN ride_source DOUBLE PRECISION",
+            "UPDATE ride SET ride_source = " +
+                std::to_string(static_cast<int>(analysis::RideSource::station)),
+            "ALTER TABLE lift ADD COLUMN lowest_floor INTEGER",
+        },
+    };
     return steps;
 }
 
@@ -317,19 +330,23 @@ void upsertLift(Connection& c, const LiftInfo& lift, const std::string& cardDate
     Bound<double> ratedSpeed(lift.ratedSpeed);
     Bound<double> ratedLoad(lift.ratedLoad);
     Bound<int> stops(lift.stops);
+    Bound<int> lowestFloor(lift.lowestFloor);
     Bound<double> travel(lift.travel);
     c.sql << "INSERT INTO lift (id, address, maker, model, year, rated_speed, rated_load, stops, "
-             "travel, drive, doors, card_date) VALUES (:id, :address, :maker, :model, :year, "
-             ":rated_speed, :rated_load, :stops, :travel, :drive, :doors, :card_date) "
+             "lowest_floor, travel, drive, doors, card_date) VALUES (:id, :address, :maker, "
+             ":model, :year, :rated_speed, :rated_load, :stops, :lowest_floor, :travel, :drive, "
+             ":doors, :card_date) "
              "ON CONFLICT (id) DO UPDATE SET address = excluded.address, "
              "maker = excluded.maker, model = excluded.model, year = excluded.year, "
              "rated_speed = excluded.rated_speed, rated_load = excluded.rated_load, "
-             "stops = excluded.stops, travel = excluded.travel, drive = excluded.drive, "
+             "stops = excluded.stops, lowest_floor = excluded.lowest_floor, "
+             "travel = excluded.travel, drive = excluded.drive, "
              "doors = excluded.doors, card_date = excluded.card_date "
              "WHERE lift.card_date <= excluded.card_date",
         soci::use(lift.id), soci::use(lift.address), soci::use(lift.maker), soci::use(lift.model),
         soci::use(year.value, year.indicator), soci::use(ratedSpeed.value, ratedSpeed.indicator),
         soci::use(ratedLoad.value, ratedLoad.indicator), soci::use(stops.value, stops.indicator),
+        soci::use(lowestFloor.value, lowestFloor.indicator),
         soci::use(travel.value, travel.indicator), soci::use(lift.drive), soci::use(lift.doors),
         soci::use(cardDate);
 }
@@ -619,8 +636,8 @@ void Archive::removeVisit(const std::string& liftId, std::chrono::year_month_day
 namespace {
 
 constexpr const char* liftColumns =
-    "id, address, maker, model, year, rated_speed, rated_load, stops, travel, drive, doors, "
-    "visits, last_visit, last_verdict, last_rides, growing";
+    "id, address, maker, model, year, rated_speed, rated_load, stops, lowest_floor, travel, "
+    "drive, doors, visits, last_visit, last_verdict, last_rides, growing";
 
 // The columns of liftColumns, read.
 struct LiftRecord {
@@ -629,6 +646,7 @@ struct LiftRecord {
     Bound<double> ratedSpeed;
     Bound<double> ratedLoad;
     Bound<int> stops;
+    Bound<int> lowestFloor;
     Bound<double> travel;
     int visits = 0;
     Text lastVisit;
@@ -641,8 +659,10 @@ struct LiftRecord {
             soci::into(lift.model), soci::into(year.value, year.indicator),
             soci::into(ratedSpeed.value, ratedSpeed.indicator),
             soci::into(ratedLoad.value, ratedLoad.indicator),
-            soci::into(stops.value, stops.indicator), soci::into(travel.value, travel.indicator),
-            soci::into(lift.drive), soci::into(lift.doors), soci::into(visits),
+            soci::into(stops.value, stops.indicator),
+            soci::into(lowestFloor.value, lowestFloor.indicator),
+            soci::into(travel.value, travel.indicator), soci::into(lift.drive),
+            soci::into(lift.doors), soci::into(visits),
             soci::into(lastVisit.value, lastVisit.indicator), soci::into(lastVerdict),
             soci::into(rides), soci::into(growing);
     }
@@ -654,6 +674,7 @@ struct LiftRecord {
         row.lift.ratedSpeed = ratedSpeed.get();
         row.lift.ratedLoad = ratedLoad.get();
         row.lift.stops = stops.get();
+        row.lift.lowestFloor = lowestFloor.get();
         row.lift.travel = travel.get();
         row.visits = visits;
         if (lastVisit.indicator == soci::i_ok) row.lastVisit = dateOf(lastVisit.value);

@@ -36,7 +36,7 @@ public:
 
 // The version of the archive's tables that this program writes. An archive of an older
 // version is upgraded when opened, in one transaction; one of a newer version is refused.
-inline constexpr int schemaVersion = 1;
+inline constexpr int schemaVersion = 2;
 
 // --- What the overviews read ---
 

@@ -26,7 +26,11 @@ using acceptance::Refusal;
 constexpr std::uintmax_t largestCard = 1 << 20;
 
 constexpr const char* liftKeys =
-    "id, address, maker, model, year, rated_speed, rated_load, stops, travel, drive, doors";
+    "id, address, maker, model, year, rated_speed, rated_load, stops, lowest_floor, travel, "
+    "drive, doors";
+// A lowest floor beyond these is a slip of the pen (and floors counted from it could overflow).
+constexpr int lowestFloorMin = -1000;
+constexpr int lowestFloorMax = 1000;
 constexpr const char* visitKeys =
     "date, purpose, engineer, instrument, calibration, requirements, notes";
 
@@ -138,6 +142,11 @@ bool readLift(const toml::table& table, int lastYear, LiftInfo& lift, Refusal& r
         } else if (name == "stops") {
             readWhole(entry, 1, INT_MAX, "a whole number from 1 to " + std::to_string(INT_MAX),
                       lift.stops, refusal);
+        } else if (name == "lowest_floor") {
+            readWhole(entry, lowestFloorMin, lowestFloorMax,
+                      "a floor number from " + std::to_string(lowestFloorMin) + " to " +
+                          std::to_string(lowestFloorMax),
+                      lift.lowestFloor, refusal);
         } else if (name == "travel") {
             readNumber(entry, lift.travel, refusal);
         } else if (name == "drive") {
@@ -284,6 +293,8 @@ LoadedCard loadLiftCard(const std::string& path, std::chrono::year_month_day tod
     return parseLiftCard(read.text, path, today);
 }
 
+int rideFloorsFrom(const LiftInfo& lift) { return lift.lowestFloor.value_or(1); }
+
 std::string liftCardText(const LiftCard& card) {
     CardWriter out;
     const LiftInfo& lift = card.lift;
@@ -296,6 +307,7 @@ std::string liftCardText(const LiftCard& card) {
     out.number("rated_speed", lift.ratedSpeed);
     out.number("rated_load", lift.ratedLoad);
     out.whole("stops", lift.stops);
+    out.whole("lowest_floor", lift.lowestFloor);
     out.number("travel", lift.travel);
     out.text("drive", lift.drive);
     out.text("doors", lift.doors);
@@ -329,6 +341,7 @@ std::vector<CardLine> liftCardLines(const LiftInfo& lift, MeasureText measure) {
         {"rated_speed", "Номинальная скорость, м/с", number(lift.ratedSpeed)},
         {"rated_load", "Грузоподъёмность, кг", number(lift.ratedLoad)},
         {"stops", "Число остановок", whole(lift.stops)},
+        {"lowest_floor", "Номер нижнего этажа", std::to_string(rideFloorsFrom(lift))},
         {"travel", "Высота подъёма, м", number(lift.travel)},
         {"drive", "Привод", lift.drive},
         {"doors", "Двери", lift.doors},

@@ -13,6 +13,7 @@
 //   rated_speed = 1.6           # m/s
 //   rated_load = 630            # kg
 //   stops = 12
+//   lowest_floor = -1           # the number of the lowest floor served (default 1)
 //   travel = 33.0               # m
 //   drive = "канатный, редукторный"
 //   doors = "автоматические, центрального открывания"
@@ -50,6 +51,9 @@ struct LiftInfo {
     std::optional<double> travel;  // m
     std::string drive;
     std::string doors;
+    // The number of the lowest floor served, from which the rides' floors count up; empty for
+    // 1 (rideFloorsFrom).
+    std::optional<int> lowestFloor;
 
     bool operator==(const LiftInfo&) const = default;
 };
@@ -101,7 +105,8 @@ struct LoadedCard {
 // order of the lines: a file that cannot be read (line 1), a TOML syntax error, a table or
 // key other than those above, a value of the wrong kind, a number that is not finite and
 // positive, a year that is not a whole number from 1900 to the year after `today`'s, a
-// number of stops that is not a whole number from 1 up, a missing `lift.id` or `visit.date`
+// number of stops that is not a whole number from 1 up, a lowest floor that is not a whole
+// number from -1000 to 1000, a missing `lift.id` or `visit.date`
 // (line 1, named only when nothing else is wrong), an empty or blank `lift.id`.
 LoadedCard loadLiftCard(
     const std::string& path,
@@ -111,6 +116,9 @@ LoadedCard loadLiftCard(
 // The same for the text of a card; `path` names it in the reasons.
 LoadedCard parseLiftCard(std::string_view text, const std::string& path,
                          std::chrono::year_month_day today);
+
+// The number the floors of the lift's rides count from: the card's lowest floor, else 1.
+int rideFloorsFrom(const LiftInfo& lift);
 
 // The TOML text of a card, which parseLiftCard reads back as the same card: the two tables,
 // the keys in the order above, those without a value left out.

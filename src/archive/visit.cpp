@@ -61,7 +61,7 @@ struct WorkerArrays {
 };
 
 MeasuredRecording measureFile(const std::string& path, WorkerArrays& arrays,
-                              const acceptance::Requirements* requirements) {
+                              const acceptance::Requirements* requirements, int lowestFloor) {
     decodeFileWith(path, arrays.store, arrays.samples);
     MeasuredRecording recording;
     recording.path = std::filesystem::absolute(path).lexically_normal().string();
@@ -72,7 +72,7 @@ MeasuredRecording measureFile(const std::string& path, WorkerArrays& arrays,
     recording.durationS = static_cast<double>(arrays.samples.size()) * 0.01;
     analysis::rideInputOf(arrays.samples, arrays.input);
     analysis::filterRecording(arrays.input, arrays.filtered);
-    recording.rides = analysis::analyseRidesWith(arrays.input, arrays.filtered);
+    recording.rides = analysis::analyseRidesWith(arrays.input, arrays.filtered, lowestFloor);
     recording.joints = analysis::findJoints(arrays.filtered, recording.rides.rides);
     if (requirements != nullptr) {
         recording.verdict = acceptance::judgeRecording(*requirements, recording.rides);
@@ -84,10 +84,10 @@ MeasuredRecording measureFile(const std::string& path, WorkerArrays& arrays,
 }  // namespace
 
 MeasuredRecording measureRecording(const std::string& path,
-                                   const acceptance::Requirements* requirements,
+                                   const acceptance::Requirements* requirements, int lowestFloor,
                                    analysis::FilteredRecording* filtered) {
     WorkerArrays arrays;
-    MeasuredRecording recording = measureFile(path, arrays, requirements);
+    MeasuredRecording recording = measureFile(path, arrays, requirements, lowestFloor);
     if (filtered != nullptr) *filtered = std::move(arrays.filtered);
     return recording;
 }
@@ -128,6 +128,7 @@ ReadVisit readVisit(const std::filesystem::path& folder, int jobs,
     std::size_t done = 0;
     const acceptance::Requirements* requirements =
         visit.requirements ? &*visit.requirements : nullptr;
+    const int lowestFloor = rideFloorsFrom(visit.card.lift);
     const auto work = [&] {
         WorkerArrays arrays;
         for (std::size_t i = next++; i < files.size(); i = next++) {
@@ -135,7 +136,7 @@ ReadVisit readVisit(const std::filesystem::path& folder, int jobs,
                 errors[i] = files[i] + ": " + why;
             } else {
                 try {
-                    measured[i] = measureFile(files[i], arrays, requirements);
+                    measured[i] = measureFile(files[i], arrays, requirements, lowestFloor);
                     if (measured[i].sha256.empty()) errors[i] = files[i] + ": cannot read it";
                 } catch (const std::bad_alloc&) {
                     errors[i] = files[i] + ": not enough memory to load it";

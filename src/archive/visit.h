@@ -47,19 +47,21 @@ struct ReadVisit {
 };
 
 // Reads the visit in `folder`: its lift.toml, the requirements file the card names (relative
-// to the card), and its recordings as `trelvo-export --format rides` chooses them, measured
-// on up to `jobs` threads. `progress(done, total)` is called, from any of those threads and
-// one call at a time, as recordings are done. Refused, naming the file: no card or a card
-// that is refused, requirements that are refused, a folder without recordings, a recording
-// that cannot be read.
+// to the card), and its recordings (the floors of their rides from the card's lowest floor) as
+// `trelvo-export --format rides` chooses them, measured on up to `jobs` threads. `progress(done,
+// total)` is called, from any of those threads and one call at a time, as recordings are done.
+// Refused, naming the file: no card or a card that is refused, requirements that are refused, a
+// folder without recordings, a recording that cannot be read.
 ReadVisit readVisit(const std::filesystem::path& folder, int jobs,
                     const std::function<void(std::size_t, std::size_t)>& progress = {});
 
-// Measures one recording (no card needed): for readVisit, the window and the protocol. With
+// Measures one recording (no card needed): for readVisit, the window and the protocol. The
+// floors of its rides count from `lowestFloor` (rideFloorsFrom of the lift's card). With
 // `filtered`, the recording's filtered signals (what a ride's signals are cut from) are left
 // there.
 MeasuredRecording measureRecording(const std::string& path,
                                    const acceptance::Requirements* requirements,
+                                   int lowestFloor = 1,
                                    analysis::FilteredRecording* filtered = nullptr);
 
 // The SHA-256 of the file's content in hex; empty when it cannot be read.

@@ -14,7 +14,8 @@ using trelvo::test::figureNamed;
 using namespace trelvo::analysis;
 
 // Second − first as the CSV writes it and as a table cell shows it, for each way a figure is
-// written, and none where either ride lacks the figure or it is the direction.
+// written, and none where either ride lacks the figure, or it is the direction, a floor or the
+// source.
 TEST(FigureComparison, TheDifferenceIsSecondLessFirstAsTheFigureIsWritten) {
     Ride first;
     first.number = 1;
@@ -35,6 +36,9 @@ TEST(FigureComparison, TheDifferenceIsSecondLessFirstAsTheFigureIsWritten) {
     second.vMax = 1.4813245;
     second.soundMax.reset();
     second.xPpMax = 7.5;
+    first.startFloor = 3;
+    second.startFloor = 9;
+    second.source = RideSource::acceleration;
 
     struct Case {
         const char* name;
@@ -48,8 +52,10 @@ TEST(FigureComparison, TheDifferenceIsSecondLessFirstAsTheFigureIsWritten) {
         {"end_height_m", "3.05", "3.05"},
         {"v_max", "0.273743", "0.274"},
         {"direction", "", "—"},
-        {"sound_max", "", "—"},  // the second ride lacks it
-        {"x_pp_max", "", "—"},   // the first ride lacks it
+        {"sound_max", "", "—"},    // the second ride lacks it
+        {"x_pp_max", "", "—"},     // the first ride lacks it
+        {"start_floor", "", "—"},  // a place, not an amount
+        {"ride_source", "", "—"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(csvDifferenceText(figureNamed(c.name), first, second), c.csv) << c.name;
@@ -62,7 +68,7 @@ TEST(FigureComparison, TheDifferenceIsSecondLessFirstAsTheFigureIsWritten) {
 TEST(FigureComparison, ComparesEveryFigureAfterTheRidesNumber) {
     ASSERT_EQ(comparedFigures().size(), rideFigures().size() - 1);
     EXPECT_STREQ(comparedFigures().front().name, "start_ms");
-    EXPECT_STREQ(comparedFigures().back().name, "sound_eq");
+    EXPECT_STREQ(comparedFigures().back().name, "ride_source");
 }
 
 }  // namespace

@@ -97,6 +97,29 @@ TEST(Joints, AreFoundWhereEveryRideIsKnockedInEveryDirection) {
     EXPECT_TRUE(findJoints(FilteredRecording{}, {}).empty());
 }
 
+// Without the station the same joints are found from the rides by the height; from rides found
+// by the acceleration, with the height still, none: the height does not say where they were.
+TEST(Joints, AreFoundWithoutTheStationWhereTheHeightMoves) {
+    const std::vector<double> two = {7.25, 13.75};
+    const std::vector<double> none;
+    RideInput in = shaft({{3, +1, 18, two, none},
+                          {21, -1, 18, two, none},
+                          {3, +1, 18, two, none},
+                          {21, -1, 18, two, none}});
+    std::fill(in.stationSpeed.begin(), in.stationSpeed.end(), 0.0f);
+    const std::vector<Joint> joints = jointsOf(in);
+    ASSERT_EQ(joints.size(), 2u) << jointsText(joints);
+    EXPECT_NEAR(joints[0].height, 7.25, 0.25);
+    EXPECT_NEAR(joints[1].height, 13.75, 0.25);
+
+    std::fill(in.height.begin(), in.height.end(), 3.0f);
+    const FilteredRecording filtered = filterRecording(in);
+    const RideAnalysis rides = analyseRidesWith(in, filtered);
+    ASSERT_EQ(rides.source, RideSource::acceleration);
+    ASSERT_EQ(rides.rides.size(), 4u);
+    EXPECT_TRUE(findJoints(filtered, rides.rides).empty());
+}
+
 TEST(Joints, ReadAsTheRideSectionsListThem) {
     const std::vector<Joint> joints = {{'X', 17.4349, 6, 8, 21.46, 4.1}, {'Y', -0.04, 2, 2, 3, 9}};
     EXPECT_EQ(jointText(joints[0]), "X: 17.4 м (6 из 8, до 21.5 mg)");

@@ -150,9 +150,10 @@ TEST_F(ShellFixture, APanelThatClosesItsEntryLetsTheNextOneWaitAFrame) {
 }
 
 TEST(Font, GlyphTableCoversLatin1CyrillicAndTheSignsOfTheInterface) {
-    const std::vector<ImWchar> expected{0x20,   0xFF,   0x400,  0x44F,  0x451,  0x451, 0x2014,
-                                        0x2014, 0x2026, 0x2026, 0x2116, 0x2116, 0};
-    EXPECT_EQ(std::vector<ImWchar>(fontGlyphRanges, fontGlyphRanges + 13), expected);
+    const std::vector<ImWchar> expected{0x20,   0xFF,   0x400,  0x44F,  0x451,
+                                        0x451,  0x2014, 0x2014, 0x2026, 0x2026,
+                                        0x2116, 0x2116, 0x2192, 0x2192, 0};
+    EXPECT_EQ(std::vector<ImWchar>(fontGlyphRanges, fontGlyphRanges + 15), expected);
 }
 
 // Handed to the library, any of these would stop the program in the atlas build.

@@ -34,6 +34,7 @@ year = 2009
 rated_speed = 1.6
 rated_load = 630            # an integer is a number too
 stops = 12
+lowest_floor = -1           # a basement
 travel = 33.0
 drive = "канатный, редукторный"
 doors = "автоматические, центрального открывания"
@@ -58,7 +59,8 @@ notes = "после замены башмаков"
                      12,
                      33.0,
                      "канатный, редукторный",
-                     "автоматические, центрального открывания"};
+                     "автоматические, центрального открывания",
+                     -1};
     expected.visit = {2026y / 12 / 10,
                       "периодическое",
                       "Иванов И. И.",
@@ -100,13 +102,13 @@ TEST(LiftCard, IsRefusedWithTheFileAndTheLineOfTheFault) {
         {"lift_id = \"1\"\n", "1: unknown key 'lift_id' (a lift card has [lift] and [visit])"},
         {"[lift]\nid = \"1\"\nrated_sped = 1.6\n",
          "3: unknown key 'rated_sped' in [lift] ([lift] has id, address, maker, model, year, "
-         "rated_speed, rated_load, stops, travel, drive, doors)"},
+         "rated_speed, rated_load, stops, lowest_floor, travel, drive, doors)"},
         {"[visit]\ndate = 2026-12-10\nengineer = \"x\"\nnote = \"x\"\n",
          "4: unknown key 'note' in [visit] ([visit] has date, purpose, engineer, instrument, "
          "calibration, requirements, notes)"},
         {"[lift]\nid = \"1\"\n[lift.cabin]\n",
          "3: unknown table [lift.cabin] ([lift] has id, address, maker, model, year, "
-         "rated_speed, rated_load, stops, travel, drive, doors)"},
+         "rated_speed, rated_load, stops, lowest_floor, travel, drive, doors)"},
         {"[lift]\n\"i\\nd\" = \"1\"\n", "2: unknown key 'i d' in [lift] ([lift] has id,"},
         {"lift = \"12-3456\"\n", "1: 'lift' is not a table"},
         {"[[visit]]\ndate = 2026-12-10\n", "1: 'visit' is not a table"},
@@ -128,6 +130,9 @@ TEST(LiftCard, IsRefusedWithTheFileAndTheLineOfTheFault) {
         {"[lift]\ntravel = -0.0\n", "2: 'travel' in [lift] is not a positive number"},
         {"[lift]\nrated_load = -630\n", "2: 'rated_load' in [lift] is not a positive number"},
         {"[lift]\nstops = 12.0\n", "2: 'stops' in [lift] is not a whole number"},
+        {"[lift]\nlowest_floor = 0.0\n", "2: 'lowest_floor' in [lift] is not a whole number"},
+        {"[lift]\nlowest_floor = -1001\n",
+         "2: 'lowest_floor' in [lift] is -1001, not a floor number from -1000 to 1000"},
         {"[lift]\nstops = 0\n",
          "2: 'stops' in [lift] is 0, not a whole number from 1 to 2147483647"},
         {"[lift]\nstops = 2147483648\n",
@@ -190,6 +195,7 @@ TEST(LiftCard, IsWrittenAsAPersonWouldWriteIt) {
     card.lift.year = 2009;
     card.lift.ratedSpeed = 1.6;
     card.lift.ratedLoad = 630.0;
+    card.lift.lowestFloor = 0;
     card.lift.travel = 1e20;
     card.visit.date = 2026y / 3 / 9;
     card.visit.notes = "две\nстроки";
@@ -202,6 +208,7 @@ TEST(LiftCard, IsWrittenAsAPersonWouldWriteIt) {
               "year = 2009\n"
               "rated_speed = 1.6\n"
               "rated_load = 630.0\n"
+              "lowest_floor = 0\n"
               "travel = 1e+20\n"
               "\n"
               "[visit]\n"
@@ -230,7 +237,7 @@ TEST(LiftCard, HostileValuesSurviveTheWayOutAndBack) {
     for (const std::string& text : hostile) {
         LiftCard card;
         card.lift = {text,       text, text, text, 1900, 5e-324, 1.7976931348623157e308,
-                     2147483647, 0.1,  text, text};
+                     2147483647, 0.1,  text, text, -1000};
         card.visit = {0y / 1 / 1, text, text, text, text, text, text};
         if (card.lift.id.find_first_not_of(" \t\r\n") == std::string::npos) card.lift.id = "1";
         const std::string written = liftCardText(card);

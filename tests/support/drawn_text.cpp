@@ -48,14 +48,15 @@ std::size_t occurrences(const std::u32string& haystack, const std::u32string& ne
 }
 
 bool useUiFont() {
-    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0400, 0x044F, 0x0451, 0x0451, 0x2014,
-                                     0x2014, 0x2026, 0x2026, 0x2116, 0x2116, 0};
+    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0400, 0x044F, 0x0451, 0x0451, 0x2014, 0x2014,
+                                     0x2026, 0x2026, 0x2116, 0x2116, 0x2192, 0x2192, 0};
     const std::string path = platform::findFontFile("Tahoma", {{0x20, 0xFF},
                                                                {0x400, 0x44F},
                                                                {0x451, 0x451},
                                                                {0x2014, 0x2014},
                                                                {0x2026, 0x2026},
-                                                               {0x2116, 0x2116}});
+                                                               {0x2116, 0x2116},
+                                                               {0x2192, 0x2192}});
     if (path.empty()) return false;
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     atlas->Clear();

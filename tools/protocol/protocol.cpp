@@ -57,8 +57,9 @@ std::string protocolNumber(const std::string& liftId, std::chrono::year_month_da
 namespace {
 
 // Measures the recording's file when it is the one that was added (its rides are judged
-// later, by the visit's requirements); otherwise says why the archive's figures stand in.
-void measure(ProtocolRecording& recording) {
+// later, by the visit's requirements); otherwise says why the archive's figures stand in. The
+// floors of its rides count from `lowestFloor`, as they did when it was added.
+void measure(ProtocolRecording& recording, int lowestFloor) {
     const std::string& path = recording.stored.path;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
@@ -72,7 +73,7 @@ void measure(ProtocolRecording& recording) {
     auto filtered = std::make_shared<analysis::FilteredRecording>();
     archive::MeasuredRecording measured;
     try {
-        measured = archive::measureRecording(path, nullptr, filtered.get());
+        measured = archive::measureRecording(path, nullptr, lowestFloor, filtered.get());
     } catch (const std::bad_alloc&) {
         recording.source = Source::unreadable;
         return;
@@ -90,11 +91,11 @@ void measure(ProtocolRecording& recording) {
 }
 
 // Each recording on the next free worker.
-void measureAll(std::vector<ProtocolRecording>& recordings, int jobs) {
+void measureAll(std::vector<ProtocolRecording>& recordings, int lowestFloor, int jobs) {
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < recordings.size(); i = next++) {
-            measure(recordings[i]);
+            measure(recordings[i], lowestFloor);
         }
     };
     std::vector<std::jthread> workers;
@@ -132,7 +133,7 @@ Protocol gatherProtocol(archive::Archive& archive, const std::string& liftId,
     for (archive::StoredRecording& stored : archive.recordings(liftId, day)) {
         p.recordings.push_back({std::move(stored), Source::file, {}, {}, {}});
     }
-    measureAll(p.recordings, jobs);
+    measureAll(p.recordings, archive::rideFloorsFrom(p.lift), jobs);
 
     // The archive's figures of the recordings it stands in for.
     const bool anyStored = std::any_of(p.recordings.begin(), p.recordings.end(),

@@ -236,14 +236,31 @@ void objectAndVisit(Flow& flow, const Protocol& p) {
     flow.advance(gapAfterBlock);
 }
 
-void method(Flow& flow) {
+// What the visit's rides were found from, each once.
+std::vector<analysis::RideSource> rideSources(const Protocol& p) {
+    const std::span<const analysis::RideFigure> figures = analysis::rideFigures();
+    const auto at =
+        static_cast<std::size_t>(analysis::findRideFigure("ride_source") - figures.data());
+    std::vector<analysis::RideSource> sources;
+    for (const ProtocolRide& ride : p.rides) {
+        if (at >= ride.values.size() || !ride.values[at]) continue;
+        const std::optional<analysis::RideSource> source = analysis::rideSourceOf(*ride.values[at]);
+        if (source && std::find(sources.begin(), sources.end(), *source) == sources.end()) {
+            sources.push_back(*source);
+        }
+    }
+    return sources;
+}
+
+void method(Flow& flow, const Protocol& p) {
     flow.heading("3. Методика");
     flow.paragraph(
         "Показатели качества поездки определены по методу ISO 18738-1 из записей регистратора "
         "СОРК-1 (100 отсчётов в секунду), каждая запись взята целиком. Вибрация оценена с "
         "частотными коррекциями Wd (горизонтальная, оси X и Y) и Wk (вертикальная, ось Z); при "
         "такой частоте отсчётов показатели вибрации верны до частоты около 20 Гц. " +
-        analysis::rideWindowsText() + " Уровень звука взят относительно начала записи.");
+        analysis::rideWindowsText(rideSources(p)) +
+        " Уровень звука взят относительно начала записи.");
     flow.advance(gapAfterBlock);
 }
 
@@ -429,7 +446,7 @@ void signatures(Flow& flow, const Protocol& p) {
 int drawBody(Flow& flow, const Protocol& p) {
     titleBlock(flow, p);
     objectAndVisit(flow, p);
-    method(flow);
+    method(flow, p);
     requirementsSection(flow, p);
     ridesSection(flow, p);
     flow.newPage(false);

@@ -92,7 +92,7 @@ TextGrid rideGrid(const std::vector<RideRow>& rows, bool fileColumn, bool verdic
     TextGrid grid;
     const std::span<const analysis::RideColumn> columns = analysis::rideColumns();
     if (fileColumn) grid.headers.emplace_back("Файл");
-    for (std::size_t c = 0; c < columns.size(); ++c) {
+    for (const std::size_t c : analysis::shownRideColumns()) {
         grid.headers.emplace_back(columns[c].header);
         if (c == 0 && verdictColumn) grid.headers.emplace_back("Итог");
     }
@@ -102,9 +102,8 @@ TextGrid rideGrid(const std::vector<RideRow>& rows, bool fileColumn, bool verdic
             grid.cells.push_back(row.file);
             grid.marked.push_back(false);
         }
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            std::string cell = analysis::rideCellText(
-                columns[c], c < row.values.size() ? row.values[c] : std::nullopt, formatNumber);
+        for (const std::size_t c : analysis::shownRideColumns()) {
+            std::string cell = analysis::rideCellText(columns[c], row.values, formatNumber);
             if (c == 0 && row.cut) cell += '*';
             const bool outside =
                 judged != nullptr && std::find(judged->failed.begin(), judged->failed.end(),

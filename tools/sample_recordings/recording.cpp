@@ -112,9 +112,21 @@ void appendTrip(std::vector<CabState>& states, double distance, Limits limits) {
     states.back().speed = 0.0;  // the trip has ended: only rounding was left
 }
 
+// Limits drawn for one trip.
+Limits drawLimits(Random& random) {
+    return {random.uniform(1.0, 2.0), random.uniform(0.6, 1.0), random.uniform(0.8, 1.5)};
+}
+
+// Exactly `samples` states: cut short, or followed by rest.
+void fitTo(std::vector<CabState>& states, std::size_t samples) {
+    if (states.size() < samples) {
+        appendRest(states, static_cast<double>(samples - states.size()) * sampleInterval);
+    }
+    states.resize(samples);
+}
+
 void appendRoundTrip(std::vector<CabState>& states, Random& random) {
-    const Limits limits{random.uniform(1.0, 2.0), random.uniform(0.6, 1.0),
-                        random.uniform(0.8, 1.5)};
+    const Limits limits = drawLimits(random);
     const double distance = floorHeight * std::floor(random.uniform(3.0, 10.0));
     appendRest(states, random.uniform(2.0, 4.0));
     appendTrip(states, distance, limits);
@@ -160,13 +172,26 @@ std::vector<CabState> planRecording(std::uint64_t seed, std::size_t samples) {
         if (longer.size() > samples) break;
         states = std::move(longer);
     }
-    appendRest(states, static_cast<double>(samples - states.size()) * sampleInterval);
-    states.resize(samples);
+    fitTo(states, samples);
+    return states;
+}
+
+std::vector<CabState> planStops(std::uint64_t seed, const std::vector<double>& heights,
+                                std::size_t samples) {
+    Random random(seed);
+    std::vector<CabState> states{{0.0, 0.0, 0.0, heights.empty() ? 0.0 : heights.front()}};
+    appendRest(states, random.uniform(2.0, 4.0));
+    for (std::size_t k = 1; k < heights.size(); ++k) {
+        const double distance = heights[k] - states.back().height;
+        if (distance != 0.0) appendTrip(states, distance, drawLimits(random));
+        appendRest(states, random.uniform(3.0, 6.0));
+    }
+    if (samples != 0) fitTo(states, samples);
     return states;
 }
 
 std::vector<Record> recordStates(const std::vector<CabState>& states, std::uint64_t seed,
-                                 double lateral) {
+                                 double lateral, Wiring wiring) {
     Random random(seed ^ 0x9E3779B97F4A7C15ull);
     // What this recorder's sensors read when all is still.
     const double biasX = random.uniform(-0.03, 0.03), biasY = random.uniform(-0.03, 0.03);
@@ -204,8 +229,10 @@ std::vector<Record> recordStates(const std::vector<CabState>& states, std::uint6
                     channel(tiltOffset[axis] + sway + random.normal(0.02), 180.0));
         }
 
-        r[36] = static_cast<std::uint8_t>(std::min(255.0, std::round(std::abs(s.speed) * 10.0)));
-        const auto tenths = static_cast<int>(std::clamp(std::round(s.height * 10.0), 0.0, 2559.0));
+        const double speed = wiring.station ? std::abs(s.speed) : 0.0;
+        r[36] = static_cast<std::uint8_t>(std::min(255.0, std::round(speed * 10.0)));
+        const double height = wiring.height ? s.height : states.front().height;
+        const auto tenths = static_cast<int>(std::clamp(std::round(height * 10.0), 0.0, 2559.0));
         r[37] = static_cast<std::uint8_t>(tenths / 10);
         r[38] = static_cast<std::uint8_t>(tenths % 10);
 
@@ -222,8 +249,11 @@ std::vector<Record> recordStates(const std::vector<CabState>& states, std::uint6
 }
 
 bool writeRecording(const std::string& path, std::uint64_t seed, std::size_t samples,
-                    std::string& error, double lateral) {
-    const std::vector<Record> records = recordStates(planRecording(seed, samples), seed, lateral);
+                    std::string& error, double lateral, Wiring wiring,
+                    const std::vector<double>& stops) {
+    const std::vector<CabState> states =
+        stops.empty() ? planRecording(seed, samples) : planStops(seed, stops, samples);
+    const std::vector<Record> records = recordStates(states, seed, lateral, wiring);
     return platform::writeFileAtomically(
         path,
         [&](std::ostream& out) {

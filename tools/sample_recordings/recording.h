@@ -27,6 +27,21 @@ inline constexpr double sampleInterval = 0.01;
 // (or one round trip cut short, when not even that fits).
 std::vector<CabState> planRecording(std::uint64_t seed, std::size_t samples = 0);
 
+// The cab's states every 10 ms as it goes from stop to stop: at rest at `heights[0]`, then a
+// trip to each next height in turn and a stay there, trips and stays drawn from `seed` as in
+// planRecording. With `samples` = 0 it ends after the last stay; otherwise it holds exactly
+// `samples` states, cut short or followed by rest.
+std::vector<CabState> planStops(std::uint64_t seed, const std::vector<double>& heights,
+                                std::size_t samples = 0);
+
+// What the recorder was connected to. Without the control station it records a station
+// speed of 0 throughout; without a height sensor it records the height of the first sample
+// throughout.
+struct Wiring {
+    bool station = true;
+    bool height = true;
+};
+
 // One 68-byte record of the recorder.
 using Record = std::array<std::uint8_t, 68>;
 
@@ -36,12 +51,16 @@ using Record = std::array<std::uint8_t, 68>;
 // room temperature, and two sound readings that grow louder while the cab moves. The noise
 // is drawn from `seed`: the same seed gives the same bytes. `lateral` scales the sideways
 // (X and Y) vibration while the cab moves, for a lift whose guides or rollers wore.
+// The noise does not depend on `wiring`: the same states and seed give the same records but for
+// the station speed and the height.
 std::vector<Record> recordStates(const std::vector<CabState>& states, std::uint64_t seed,
-                                 double lateral = 1.0);
+                                 double lateral = 1.0, Wiring wiring = {});
 
-// Writes the recording of `seed` (see planRecording) to `path` as a .DAT file, through a
-// temporary file renamed into place. False with `error` set when it cannot be written.
+// Writes the recording of `seed` (see planRecording, or planStops when `stops` is not empty) to
+// `path` as a .DAT file, through a temporary file renamed into place. False with `error` set
+// when it cannot be written.
 bool writeRecording(const std::string& path, std::uint64_t seed, std::size_t samples,
-                    std::string& error, double lateral = 1.0);
+                    std::string& error, double lateral = 1.0, Wiring wiring = {},
+                    const std::vector<double>& stops = {});
 
 }  // namespace trelvo::samples

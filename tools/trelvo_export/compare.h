@@ -32,7 +32,7 @@ struct ComparedColumn {
 };
 
 // The comparison CSV: the header `figure`, a column per ride and `difference` (second −
-// first) for exactly two; then a row per figure from start_ms to sound_eq, each cell as the
+// first) for exactly two; then a row per figure from start_ms to ride_source, each cell as the
 // rides CSV writes it.
 void writeComparison(std::ostream& out, std::span<const ComparedColumn> columns);
 

@@ -82,15 +82,27 @@ void writeRideSummary(std::ostream& out, const analysis::RideAnalysis& rides) {
     out << "rides: " << rides.rides.size();
     switch (rides.noRides) {
         case analysis::NoRides::none:
+            if (rides.source != analysis::RideSource::station) {
+                out << " (" << analysis::rideSourceTexts(rides.source).foundFrom << ")";
+            }
             break;
         case analysis::NoRides::noStationSpeed:
             out << " (no station speed)";
             break;
         case analysis::NoRides::stationSpeedZero:
-            out << " (the station speed is 0 throughout)";
+            out << " (the cab never moves: the station speed is 0 throughout, the height does "
+                   "not change and the acceleration shows no start)";
             break;
         case analysis::NoRides::allRunsTooShort:
             out << " (the station speed is above 0 for less than 1 s at a time)";
+            break;
+        case analysis::NoRides::heightRunsTooShort:
+            out << " (the station speed is 0 throughout; the height changes for less than 1 s "
+                   "at a time)";
+            break;
+        case analysis::NoRides::unpairedPulses:
+            out << " (the station speed is 0 throughout and the height does not change; the "
+                   "acceleration has pushes, but none with a push the other way within 120 s)";
             break;
     }
     out << '\n';
@@ -106,7 +118,14 @@ void writeRideSummary(std::ostream& out, const analysis::RideAnalysis& rides) {
             << (r.endHeight ? formatExact(*r.endHeight) : std::string("-")) << " m, distance "
             << figure(r.distance) << " m, Vmax " << figure(r.vMax) << " m/s, amax "
             << figure(r.aMax) << " m/s^2, dmax " << figure(r.dMax) << " m/s^2, jerk "
-            << figure(r.jerkMax) << " m/s^3\n";
+            << figure(r.jerkMax) << " m/s^3";
+        if (r.startFloor || r.endFloor) {
+            const auto floor = [](const std::optional<int>& f) {
+                return f ? std::to_string(*f) : std::string("-");
+            };
+            out << ", floor " << floor(r.startFloor) << " -> " << floor(r.endFloor);
+        }
+        out << '\n';
     }
 }
 

@@ -34,12 +34,13 @@ const ImVec4 kChosenRideBand(0.35f, 0.65f, 1.0f, 0.22f);
 constexpr int kRideRowsShown = 8;
 
 // ---- columns --------------------------------------------------------------------------------
-// One per figure of analysis::rideColumns(), the ride's number first and frozen. A column of
-// the panel's own goes before or after them in setupColumns and drawRow alike; drawCell is
-// where a cell takes a colour or answers a click. «Ср.», the comparison's check boxes, leads.
+// One per figure of analysis::shownRideColumns(), the ride's number first and frozen. A
+// column of the panel's own goes before or after them in setupColumns and drawRow alike;
+// drawCell is where a cell takes a colour or answers a click. «Ср.», the comparison's check
+// boxes, leads.
 
 int columnCount(const RideTable& rides, const RideTicks* ticks) {
-    return static_cast<int>(analysis::rideColumns().size()) + (ticks != nullptr ? 1 : 0) +
+    return static_cast<int>(analysis::shownRideColumns().size()) + (ticks != nullptr ? 1 : 0) +
            (hasVerdictColumn(rides.verdicts) ? 1 : 0);
 }
 
@@ -48,9 +49,9 @@ void setupColumns(const RideTable& rides, const RideTicks* ticks) {
     if (ticks != nullptr) {
         ImGui::TableSetupColumn("Ср.");
     }
-    for (const analysis::RideColumn& column : analysis::rideColumns()) {
-        ImGui::TableSetupColumn(column.header);
-        if (&column == analysis::rideColumns().data() && hasVerdictColumn(rides.verdicts)) {
+    for (const std::size_t column : analysis::shownRideColumns()) {
+        ImGui::TableSetupColumn(analysis::rideColumns()[column].header);
+        if (column == 0 && hasVerdictColumn(rides.verdicts)) {
             setupVerdictColumn();  // «Итог» after the number
         }
     }
@@ -146,7 +147,7 @@ void drawRow(RideSectionState& state, const RideTable& rides, int row, bool byHe
         drawVerdictCell(rides.verdicts, row);
     }
     bool figureClicked = false;
-    for (std::size_t c = 1; c < analysis::rideColumns().size(); ++c) {
+    for (const std::size_t c : analysis::shownRideColumns().subspan(1)) {
         if (ImGui::TableNextColumn()) {  // false when scrolled out of view
             figureClicked = drawCell(state, rides, row, c, click) || figureClicked;
         }

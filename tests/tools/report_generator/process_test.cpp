@@ -101,7 +101,10 @@ bool hasRow(const std::string& text, const std::vector<std::string>& cells) {
     std::string pattern = "(^|\\n) *";
     for (std::size_t c = 0; c < cells.size(); ++c) {
         if (c > 0) pattern += " +";
-        pattern += std::regex_replace(cells[c], std::regex(R"([.+*?^$()\[\]{}|\\])"), R"(\$&)");
+        const std::string cell =
+            std::regex_replace(cells[c], std::regex(R"([.+*?^$()\[\]{}|\\])"), R"(\$&)");
+        // The text of the page may lose a space within a cell ("1 → 2" reads "1→ 2").
+        pattern += std::regex_replace(cell, std::regex(" "), " *");
     }
     return std::regex_search(text, std::regex(pattern + " *(\\n|$)"));
 }
@@ -291,8 +294,9 @@ TEST_F(Generator, ShowsTheRideFiguresOfARecordingsReport) {
         for (const analysis::Ride& ride : rides.rides) {
             ASSERT_FALSE(ride.cut);
             std::vector<std::string> cells;
-            for (const analysis::RideColumn& c : analysis::rideColumns()) {
-                cells.push_back(analysis::rideCellText(c, ride, formatNumber));
+            for (const std::size_t c : analysis::shownRideColumns()) {
+                cells.push_back(
+                    analysis::rideCellText(analysis::rideColumns()[c], ride, formatNumber));
                 // The decimal comma, as everywhere in the report.
                 EXPECT_EQ(cells.back().find('.'), std::string::npos) << cells.back();
             }
@@ -334,11 +338,34 @@ TEST_F(Generator, ShowsFortyRidesAndCountsTheRest) {
 TEST_F(Generator, SaysWhyAReportHasNoRides) {
     nlohmann::json doc = testing::reportDocument(300);
     for (auto& point : doc["data"][10]) point["x"] = 0;
+    // Nor does the height or the acceleration show the cab moving.
+    for (auto& point : doc["data"][series::height]) point["x"] = 4.5;
+    for (auto& point : doc["data"][series::accelZ]) point["x"] = 9.81;
     const std::string text = rideSectionOf(doc);
-    EXPECT_NE(text.find("Скорость от станции управления везде 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("Кабина не движется: скорость от станции управления везде 0"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("Стыки не найдены"), std::string::npos) << text;
     EXPECT_NE(text.find("около 20 Гц"), std::string::npos) << text;
     EXPECT_EQ(text.find("Vмакс"), std::string::npos) << text;
+}
+
+// Without the station's speed, the rides come from the height: the count line says so and the
+// table gives the floors.
+TEST_F(Generator, SaysWhereRidesCameFromAndTheirFloors) {
+    constexpr int points = 2000;
+    nlohmann::json doc = testing::reportDocument(points);
+    for (int k = 0; k < points; ++k) {
+        doc["data"][10][k]["x"] = 0;
+        // At rest at 4.5 m, up to 7.5 m in 3 s, at rest again.
+        doc["data"][series::height][k]["x"] = 4.5 + 3.0 * std::clamp((k - 800) / 300.0, 0.0, 1.0);
+        doc["data"][series::accelZ][k]["x"] = 9.81;
+    }
+    const std::string text = rideSectionOf(doc);
+    EXPECT_NE(text.find("Найдено поездок: 1 (поездки найдены по высоте)"), std::string::npos)
+        << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("Hкон, +Этаж +Путь,"))) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("1 *→ *2"))) << text;
 }
 
 // A report as full as a plot series gets may be the end of a longer recording; the section
@@ -417,8 +444,8 @@ TEST_F(Generator, JudgesTheRidesByARequirementsFileAsTrelvoExportDoes) {
         const bool outside = *ride.xPpMax > limit;
         EXPECT_EQ(verdicts[i], outside ? "fail,x_pp_max" : "pass,") << exported.out;
         std::vector<std::string> cells;
-        for (const analysis::RideColumn& c : analysis::rideColumns()) {
-            cells.push_back(analysis::rideCellText(c, ride, formatNumber));
+        for (const std::size_t c : analysis::shownRideColumns()) {
+            cells.push_back(analysis::rideCellText(analysis::rideColumns()[c], ride, formatNumber));
             if (cells.size() == 1) {
                 cells.emplace_back(outside ? "не соответствует" : "соответствует");
             }

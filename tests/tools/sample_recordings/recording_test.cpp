@@ -144,6 +144,44 @@ TEST_F(SampleRecordings, ALongRecordingHasExactlyTheSamplesAskedFor) {
     EXPECT_EQ(cut[99].time, longRide[99].time);
 }
 
+// Stops at chosen heights; and the same recording without the station, and with the height
+// still too: the same bytes but for the station speed (byte 36) and the height (37, 38).
+TEST_F(SampleRecordings, StopsAtChosenHeightsAndTheRecorderUnwired) {
+    const std::vector<double> heights{3.0, 12.0, 12.4, 0.0};
+    const std::vector<CabState> plan = planStops(6, heights);
+    std::vector<double> rests;  // the height of each stay
+    for (std::size_t i = 1; i < plan.size(); ++i) {
+        if (plan[i].speed == 0.0 && plan[i].acceleration == 0.0 && plan[i - 1].speed != 0.0) {
+            rests.push_back(plan[i].height);
+        }
+    }
+    ASSERT_EQ(rests.size(), 3u);
+    for (std::size_t k = 0; k < rests.size(); ++k) EXPECT_NEAR(rests[k], heights[k + 1], 1e-3);
+    EXPECT_EQ(plan.front().height, 3.0);
+    EXPECT_EQ(planStops(6, heights, 500).size(), 500u);
+
+    const std::vector<Record> wired = recordStates(plan, 6);
+    const std::vector<Record> noStation = recordStates(plan, 6, 1.0, {false, true});
+    const std::vector<Record> still = recordStates(plan, 6, 1.0, {false, false});
+    bool moved = false;
+    for (std::size_t i = 0; i < wired.size(); ++i) {
+        for (std::size_t b = 0; b < wired[i].size(); ++b) {
+            if (b < 36 || b > 38) {
+                ASSERT_EQ(noStation[i][b], wired[i][b]) << i << ":" << b;
+                ASSERT_EQ(still[i][b], wired[i][b]) << i << ":" << b;
+            }
+        }
+        moved = moved || wired[i][36] != 0;
+        EXPECT_EQ(noStation[i][36], 0) << i;
+        EXPECT_EQ(noStation[i][37], wired[i][37]) << i;
+        EXPECT_EQ(noStation[i][38], wired[i][38]) << i;
+        EXPECT_EQ(still[i][36], 0) << i;
+        EXPECT_EQ(still[i][37], 3) << i;  // 3.0 m: whole metres, then tenths
+        EXPECT_EQ(still[i][38], 0) << i;
+    }
+    EXPECT_TRUE(moved);
+}
+
 TEST_F(SampleRecordings, TheProgramWritesWhatTheBuildPutInSamples) {
     const std::string program = std::string(TRELVO_BIN_DIR) + "/trelvo-make-samples";
     const fs::path file = dir / "LIFT0002.DAT";
@@ -154,7 +192,23 @@ TEST_F(SampleRecordings, TheProgramWritesWhatTheBuildPutInSamples) {
     EXPECT_EQ(fs::file_size(fs::path(TRELVO_BIN_DIR).parent_path() / "samples" / "LIFT0003.DAT"),
               68u * 50000u);
 
-    for (const char* args : {"", " --seed", " --seed x a.DAT", " --fast a.DAT", " a.DAT b.DAT"}) {
+    // The options of the unwired recorder and of the stops write what the library writes.
+    const fs::path unwired = dir / "UNWIRED.DAT";
+    ASSERT_EQ(WEXITSTATUS(std::system((program +
+                                       " --seed 6 --stops 3,12,12.4,0 --no-station "
+                                       "--still-height '" +
+                                       unwired.string() + "'")
+                                          .c_str())),
+              0);
+    const fs::path expected = dir / "EXPECTED.DAT";
+    std::string error;
+    ASSERT_TRUE(writeRecording(expected.string(), 6, 0, error, 1.0, {false, false},
+                               {3.0, 12.0, 12.4, 0.0}));
+    EXPECT_EQ(readFile(unwired), readFile(expected));
+
+    for (const char* args :
+         {"", " --seed", " --seed x a.DAT", " --fast a.DAT", " a.DAT b.DAT", " --stops a.DAT",
+          " --stops 3,,4 a.DAT", " --stops 3,-1 a.DAT", " --stops 300 a.DAT"}) {
         const int refused = std::system((program + args + " 2>/dev/null").c_str());
         EXPECT_EQ(WEXITSTATUS(refused), 2) << args;
     }

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
 #include "archive/lift_card.h"
 #include "sample_recordings/recording.h"
 #include "support/postgres_server.h"
@@ -200,6 +201,31 @@ TEST_F(TrelvoArchive, TwoVisitsOfALiftThroughEveryCommand) {
               "lift,address,rated_speed,visits,last_visit,last_verdict,rides,growing\n");
 }
 
+// A recorder without the control station: the rides found from the height go into the
+// archive with their floors, counted from the lift card's lowest floor.
+TEST_F(TrelvoArchive, RidesWithoutTheStationKeepTheirFloorsFromTheCardsLowestFloor) {
+    const fs::path folder = dir_ / "unwired";
+    fs::create_directories(folder);
+    std::ofstream(folder / "lift.toml")
+        << "[lift]\nid = \"9\"\nlowest_floor = -1\n[visit]\ndate = 2026-12-11\n";
+    std::string error;
+    ASSERT_TRUE(trelvo::samples::writeRecording((folder / "REC1.DAT").string(), 1, 0, error, 1.0,
+                                                {false, true}))
+        << error;
+    ASSERT_EQ(run({"add", folder.string()}).status, 0);
+    const Outcome rides = run({"rides", "9"});
+    ASSERT_EQ(rides.status, 0) << rides.err;
+    std::istringstream text(rides.out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u) << rides.out;
+    EXPECT_TRUE(lines[0].ends_with(",start_floor,end_floor,ride_source,verdict,failed"))
+        << lines[0];
+    // One round trip from the lowest floor and back; no requirements, no verdicts.
+    EXPECT_TRUE(lines[1].ends_with(",-1,0,height,,")) << lines[1];
+    EXPECT_TRUE(lines[2].ends_with(",0,-1,height,,")) << lines[2];
+}
+
 TEST_F(TrelvoArchive, AFolderThatCannotBeAddedIsNamedAndTheOthersGoOn) {
     const fs::path good = visit("good", "1", "2026-12-10", {1});
     const fs::path noCard = visit("no-card", "2", "2026-12-10", {2});
@@ -213,15 +239,16 @@ TEST_F(TrelvoArchive, AFolderThatCannotBeAddedIsNamedAndTheOthersGoOn) {
     const Outcome added =
         run({"add", noCard.string(), badCard.string(), good.string(), empty.string()});
     EXPECT_EQ(added.status, 2);
-    EXPECT_EQ(added.err,
-              "trelvo-archive: " + (noCard / "lift.toml").string() +
-                  ": no lift card (lift.toml) in the folder\n"
-                  "trelvo-archive: " +
-                  (badCard / "lift.toml").string() +
-                  ":3: unknown key 'rated_spead' in [lift] ([lift] has id, address, maker, "
-                  "model, year, rated_speed, rated_load, stops, travel, drive, doors)\n"
-                  "trelvo-archive: " +
-                  empty.string() + ": no .DAT recordings in the folder\n");
+    EXPECT_EQ(
+        added.err,
+        "trelvo-archive: " + (noCard / "lift.toml").string() +
+            ": no lift card (lift.toml) in the folder\n"
+            "trelvo-archive: " +
+            (badCard / "lift.toml").string() +
+            ":3: unknown key 'rated_spead' in [lift] ([lift] has id, address, maker, "
+            "model, year, rated_speed, rated_load, stops, lowest_floor, travel, drive, doors)\n"
+            "trelvo-archive: " +
+            empty.string() + ": no .DAT recordings in the folder\n");
     EXPECT_EQ(lineCount(added.out), 2u) << added.out;
 
     // The same visit again is refused and changes nothing; --replace replaces it.
@@ -441,7 +468,8 @@ TEST_F(TrelvoArchive, AnArchiveFileItCannotUseGivesOneLineAndIsLeftAsItIs) {
         if (c.name == "newer.sqlite") {
             {
                 soci::session sql("sqlite3://db=" + file.string());
-                sql << "UPDATE archive_info SET schema_version = 2";
+                sql << "UPDATE archive_info SET schema_version = " +
+                           std::to_string(trelvo::archive::schemaVersion + 1);
             }
             c.bytes = readFile(file);
         }

@@ -306,7 +306,7 @@ TEST_F(TrelvoExport, ErrorsNameTheFileAndTheReasonExitWith2AndWriteNothing) {
 const std::string ridesHeader =
     "file,ride,start_ms,duration_s,direction,start_height_m,end_height_m,distance_m,v_max,v95,"
     "v_station_max,a_max,a95_acc,d_max,a95_dec,jerk_max,x_pp_max,x_a95,y_pp_max,y_a95,z_pp_max,"
-    "z_a95,z_nc_pp_max,sound_max,sound_eq";
+    "z_a95,z_nc_pp_max,sound_max,sound_eq,start_floor,end_floor,ride_source";
 
 // The text of a number reads back whole, without exponent.
 template <typename T>
@@ -348,7 +348,7 @@ TEST_F(TrelvoExport, RidesCsvHasOneLinePerRideOfEveryFileInArgumentOrderWithTheF
         for (const trelvo::analysis::Ride& ride : analysis.rides) {
             SCOPED_TRACE(lines[line]);
             const auto cells = split(lines[line++] + ",", ',');
-            ASSERT_EQ(cells.size(), 25u);
+            ASSERT_EQ(cells.size(), 28u);
             EXPECT_EQ(cells[0], file);
             EXPECT_EQ(cells[1], std::to_string(ride.number));
             EXPECT_EQ(parsed<float>(cells[2]), samples[ride.first][trelvo::Sample::time]);
@@ -368,8 +368,58 @@ TEST_F(TrelvoExport, RidesCsvHasOneLinePerRideOfEveryFileInArgumentOrderWithTheF
                 EXPECT_GE(significantDigits(cell), 4) << cell;
                 EXPECT_NEAR(parsed<double>(cell), *figures[i], 1e-5 * std::fabs(*figures[i]));
             }
+            // A round trip from a floor up and back: floors 1 -> 2, then 2 -> 1.
+            EXPECT_EQ(cells[25], ride.number == 1 ? "1" : "2");
+            EXPECT_EQ(cells[26], ride.number == 1 ? "2" : "1");
+            EXPECT_EQ(cells[27], "station");
         }
     }
+}
+
+// One recording written as recorded, without the station speed, and with the height held
+// still too: the same rides, each saying where it was found, and the summary says so.
+TEST_F(TrelvoExport, RidesWithoutTheStationSayWhereTheyWereFound) {
+    struct Form {
+        trelvo::samples::Wiring wiring;
+        const char* source;
+        const char* floors;  // of the first ride
+        const char* summary;
+    };
+    const Form forms[] = {
+        {{true, true}, "station", "1,2", "\nrides: 2\n"},
+        {{false, true}, "height", "1,2", "\nrides: 2 (поездки найдены по высоте)\n"},
+        {{false, false}, "acceleration", ",", "\nrides: 2 (поездки найдены по ускорению)\n"},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.source);
+        std::string error;
+        const std::string file = (dir_ / "lift.DAT").string();
+        ASSERT_TRUE(trelvo::samples::writeRecording(file, 1, 0, error, 1.0, form.wiring));
+        const Outcome rides = run({"--format", "rides", file});
+        ASSERT_EQ(rides.status, 0) << rides.err;
+        const auto lines = split(rides.out, '\n');
+        ASSERT_EQ(lines.size(), 3u);
+        for (std::size_t line = 1; line < 3; ++line) {
+            EXPECT_TRUE(lines[line].ends_with(std::string(",") + form.source)) << lines[line];
+            EXPECT_NE(lines[line].find(line == 1 ? ",up," : ",down,"), std::string::npos);
+        }
+        EXPECT_NE(lines[1].find(std::string(",") + form.floors + "," + form.source),
+                  std::string::npos)
+            << lines[1];
+        const Outcome summary = run({"--format", "summary", file});
+        EXPECT_NE(summary.out.find(form.summary), std::string::npos) << summary.out;
+    }
+
+    // A recording that never moves: no rides, and why.
+    const std::string still = (dir_ / "still.DAT").string();
+    std::string error;
+    ASSERT_TRUE(trelvo::samples::writeRecording(still, 1, 0, error, 1.0, {false, false}, {6.0}));
+    const Outcome none = run({"--format", "summary", still});
+    EXPECT_NE(none.out.find("\nrides: 0 (the cab never moves: the station speed is 0 throughout, "
+                            "the height does not change and the acceleration shows no start)\n"),
+              std::string::npos)
+        << none.out;
+    EXPECT_EQ(run({"--format", "rides", still}).out, ridesHeader + "\n");
 }
 
 TEST_F(TrelvoExport, RidesOfAFolderAreThoseOfItsDatFilesByNameWhateverTheNumberOfJobs) {
@@ -820,6 +870,10 @@ TEST_F(TrelvoExport, CompareSetsRidesSideBySideAsTheRidesCsvWritesThem) {
         EXPECT_EQ(cells[2], second[row]);
         if (cells[0] == "direction") {
             EXPECT_EQ(cells[1] + cells[2] + cells[3], "updown") << "no difference of words";
+            continue;
+        }
+        if (cells[0] == "ride_source" || cells[0].ends_with("_floor")) {
+            EXPECT_EQ(cells[3], "") << "no difference of words or places";
             continue;
         }
         // Second − first, to the digits that the cells have or better.

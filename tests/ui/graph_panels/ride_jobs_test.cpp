@@ -17,6 +17,11 @@
 namespace trelvo {
 namespace {
 
+// The count line of a recording that never moves, which the analyser below reports for 40 samples.
+const std::string kNeverMoves =
+    "Кабина не движется: скорость от станции управления везде 0, высота не меняется, ускорение "
+    "ровное";
+
 // An analyser that waits until the test lets it go, and counts the recordings it was given.
 struct GatedAnalyser {
     std::promise<void> release;
@@ -59,7 +64,7 @@ TEST(RideJobs, TwoHundredRecordingsAtOnceShareAtMostOneThreadPerCore) {
         EXPECT_EQ(gated.calls, 200);
         for (const std::shared_ptr<RideJob>& job : started) {
             ASSERT_TRUE(job->done);
-            EXPECT_EQ(job->table.countText, "Скорость от станции управления везде 0");
+            EXPECT_EQ(job->table.countText, kNeverMoves);
             EXPECT_TRUE(job->input.time.empty()) << "the copy of the samples is let go";
         }
     }
@@ -77,7 +82,7 @@ TEST(RideJobs, ATableAbandonedBeforeAWorkerBeginsItIsNeverMade) {
     EXPECT_EQ(gated.calls, 1);
     EXPECT_TRUE(second->done);
     EXPECT_TRUE(second->table.countText.empty());
-    EXPECT_EQ(first->table.countText, "Скорость от станции управления везде 0");
+    EXPECT_EQ(first->table.countText, kNeverMoves);
 }
 
 TEST(RideJobs, AFailureOfTheAnalysisIsItsTablesCountLine) {

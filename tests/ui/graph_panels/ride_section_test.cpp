@@ -94,20 +94,20 @@ TEST_F(RideSection, ClosedAtFirstThenTheCountLineAndOneRowPerRideMadeOnceForTheR
     open(0);
     EXPECT_EQ(count("Найдено поездок: 2"), 1u);
     const std::span<const analysis::RideColumn> columns = analysis::rideColumns();
-    for (const analysis::RideColumn& column : columns) {
-        EXPECT_EQ(count(column.header), 1u) << column.header;
+    for (const std::size_t c : analysis::shownRideColumns()) {
+        EXPECT_EQ(count(columns[c].header), 1u) << columns[c].header;
     }
     // Every cell as the ride table writes it; the sound figures are not available.
     const std::vector<analysis::Ride> rides = ridesOf(list[0]);
     ASSERT_EQ(rides.size(), 2u);
     std::size_t dashes = 0;
     for (const analysis::Ride& r : rides) {
-        for (const analysis::RideColumn& column : columns) {
-            const std::string cell = analysis::rideCellText(column, r);
+        for (const std::size_t c : analysis::shownRideColumns()) {
+            const std::string cell = analysis::rideCellText(columns[c], r);
             dashes += cell == "—" ? 1 : 0;
-            EXPECT_GE(count(cell), 1u) << column.header;
+            EXPECT_GE(count(cell), 1u) << columns[c].header;
         }
-        EXPECT_EQ(analysis::rideCellText(columns.back(), r), "—");
+        EXPECT_EQ(analysis::rideCellText(*analysis::findRideFigure("sound_eq"), r), "—");
     }
     EXPECT_EQ(count("—"), dashes + 1) << "the cells and the recording's line";
 
@@ -152,15 +152,45 @@ TEST_F(RideSection, ARideCutByTheRecordingIsMarkedWithATooltipAndAFootnote) {
     EXPECT_EQ(count("Поездка обрезана"), 0u);
 }
 
-TEST_F(RideSection, ARecordingWithoutStationSpeedSaysWhy) {
+// A recording without station speed whose height and acceleration do not move either.
+TEST_F(RideSection, ARecordingThatNeverMovesSaysWhy) {
     DataSet still = makeRecording(400);
-    for (Sample& s : still.decodedSamples) s[Sample::stationSpeed] = 0.0f;
+    for (Sample& s : still.decodedSamples) {
+        s[Sample::stationSpeed] = 0.0f;
+        s[Sample::height] = 100.0f;
+        s[Sample::accelZ] = 9.81f;
+    }
     list.push_back(std::move(still));
     frame();
     open(0);
-    EXPECT_EQ(count("Скорость от станции управления везде 0"), 1u);
+    EXPECT_EQ(count("Кабина не движется: скорость от станции управления везде 0, высота не "
+                    "меняется, ускорение ровное"),
+              1u);
     EXPECT_EQ(count("Vмакс, м/с"), 0u) << "no table";
     EXPECT_TRUE(bandsIn(0, 0).empty());
+}
+
+// Without station speed the ride comes from the height: the count line says so, and «Этаж»
+// beside the heights gives its floors.
+TEST_F(RideSection, ARideFromTheHeightSaysSoAndShowsItsFloors) {
+    DataSet unwired = makeRecording(1500);
+    for (std::size_t i = 0; i < unwired.decodedSamples.size(); ++i) {
+        Sample& s = unwired.decodedSamples[i];
+        s[Sample::stationSpeed] = 0.0f;
+        s[Sample::accelZ] = 9.81f;
+        // At rest at 100 m, up 3 m in 3 s, at rest again.
+        const double climbed = std::clamp((static_cast<double>(i) - 500.0) / 300.0, 0.0, 1.0);
+        s[Sample::height] = static_cast<float>(100.0 + 3.0 * climbed);
+    }
+    list.push_back(std::move(unwired));
+    frame();
+    open(0);
+    EXPECT_EQ(count("Найдено поездок: 1 (поездки найдены по высоте)"), 1u);
+    EXPECT_EQ(count("1 → 2"), 1u);
+    EXPECT_EQ(count("Этаж кон."), 0u);
+    EXPECT_EQ(count("Найдена по"), 0u);
+    EXPECT_LT(centreOf("Hкон, м").x, centreOf("Этаж").x);
+    EXPECT_LT(centreOf("Этаж").x, centreOf("Путь, м").x);
 }
 
 TEST_F(RideSection, ARowShowsItsRideInEveryPlotByTimeAndByHeight) {
