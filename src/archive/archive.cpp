@@ -867,4 +867,22 @@ std::vector<StoredRecording> Archive::recordings(const std::string& liftId,
     });
 }
 
+std::optional<RecordingPlace> Archive::findRecording(const std::string& path,
+                                                     const std::string& sha256) {
+    Connection& c = *connection_;
+    return guarded(c.location, [&]() -> std::optional<RecordingPlace> {
+        std::string liftId;
+        std::string date;
+        soci::statement st =
+            (c.sql.prepare << "SELECT v.lift_id, v.date FROM recording r "
+                              "JOIN visit v ON v.id = r.visit_id WHERE r.sha256 = :sha256 "
+                              "ORDER BY CASE WHEN r.path = :path THEN 0 ELSE 1 END, r.id",
+             soci::use(sha256, "sha256"), soci::use(path, "path"), soci::into(liftId),
+             soci::into(date));
+        st.execute();
+        if (!st.fetch()) return std::nullopt;
+        return RecordingPlace{liftId, dateOf(date)};
+    });
+}
+
 }  // namespace trelvo::archive

@@ -88,6 +88,14 @@ struct StoredRecording {
     double durationS = 0.0;
 };
 
+// Where the archive holds a recording: the lift and the date of the visit it was added with.
+struct RecordingPlace {
+    std::string liftId;
+    std::chrono::year_month_day date;
+
+    bool operator==(const RecordingPlace&) const = default;
+};
+
 // --- The archive ---
 
 class Archive {
@@ -130,6 +138,10 @@ public:
     // The recordings of a visit, by file name.
     std::vector<StoredRecording> recordings(const std::string& liftId,
                                             std::chrono::year_month_day date);
+    // The visit that holds a recording of this content (`sha256`, as fileSha256 gives it):
+    // of the one added from `path` when there are several, else of the one added first; empty
+    // when the archive holds no such recording. A copy moved elsewhere is still found.
+    std::optional<RecordingPlace> findRecording(const std::string& path, const std::string& sha256);
 
     struct Connection;  // the database session, in archive.cpp
 
