@@ -9,7 +9,7 @@
 //     fields.set(at("address"), "ул. Садовая, 5");      // as typed
 //     fillKnownLift(fields, archive.lift(id));           // the archive's record of the lift
 //     CheckedCard checked = checkCardFields(fields, today);
-//     if (checked.card) saveLiftCard(*checked.card, folder, today);
+//     if (checked.card) saveLiftCard(*checked.card, folder);
 
 #include <chrono>
 #include <cstddef>
