@@ -2,7 +2,7 @@
 // The lift archive over SOCI, one code path for SQLite and PostgreSQL.
 //
 // Sections: the connection and its errors; the tables; opening; adding and removing a visit;
-// the lift's summary; reading.
+// the lift's summary; reading; adding a visit's folder.
 
 #include "archive/archive.h"
 
@@ -883,6 +883,21 @@ std::optional<RecordingPlace> Archive::findRecording(const std::string& path,
         if (!st.fetch()) return std::nullopt;
         return RecordingPlace{liftId, dateOf(date)};
     });
+}
+
+// --- Adding a visit's folder ---
+
+AddedVisit addVisitFolder(Archive& archive, const std::filesystem::path& folder, int jobs,
+                          bool replace,
+                          const std::function<void(std::size_t, std::size_t)>& progress) {
+    ReadVisit read = readVisit(folder, jobs, progress);
+    if (!read.visit) return {std::nullopt, std::move(read.error)};
+    try {
+        archive.addVisit(*read.visit, replace);
+    } catch (const ArchiveError& e) {
+        return {std::nullopt, e.what()};
+    }
+    return {std::move(read.visit), {}};
 }
 
 }  // namespace trelvo::archive

@@ -14,7 +14,9 @@
 // parameter: no SQL text is made from input.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -148,5 +150,17 @@ public:
 private:
     std::unique_ptr<Connection> connection_;
 };
+
+// A visit's folder read and added to the archive (readVisit, then Archive::addVisit), as the
+// command line and the window add one: the visit added, or the one line for a person that
+// says why nothing of it was added (the card's or a recording's "FILE:LINE: reason", a visit
+// that is there already, the archive's own refusal). `progress` is readVisit's.
+struct AddedVisit {
+    std::optional<PreparedVisit> visit;
+    std::string error;
+};
+AddedVisit addVisitFolder(Archive& archive, const std::filesystem::path& folder, int jobs,
+                          bool replace,
+                          const std::function<void(std::size_t, std::size_t)>& progress = {});
 
 }  // namespace trelvo::archive
