@@ -24,18 +24,17 @@ void drawFrame(test::GuiHarness& gui, ArchiveTabState& tab, const ArchiveTabColl
     });
 }
 
-// The tab as it stands once the archive was read: nothing is read in the frames measured.
-ArchiveTabState readTab() {
-    ArchiveTabState tab;
+// Makes `tab` stand as once the archive was read: nothing is read in the frames measured.
+void markRead(ArchiveTabState& tab) {
     useArchive(tab, "");
     tab.fleetAsked = true;
-    return tab;
 }
 
 void BM_ArchiveFleetFrame(benchmark::State& state) {
     test::GuiHarness gui(ImVec2(1280, 720));
     test::useUiFont();
-    ArchiveTabState tab = readTab();
+    ArchiveTabState tab;
+    markRead(tab);
     const auto lifts = static_cast<int>(state.range(0));
     for (int i = 0; i < lifts; ++i) {
         archive::LiftRow row;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/app_settings.h"
+#include "platform/folder_dialog.h"
 #include "platform/font_lookup.h"
 #include "platform/open_dialog.h"
 #include "platform/png_file.h"
@@ -108,6 +109,11 @@ ShellPanels applicationPanels(Workspace& workspace, ArchiveTabState* archiveTab)
         with.runProgram = [](const std::vector<std::string>& argv) {
             // Watched to its end: the protocol's failure is shown in the tab.
             return platform::startProgram(argv, std::chrono::hours(1));
+        };
+        with.chooseFolder = [] { return platform::chooseFolder(); };
+        with.chooseRequirements = [] {
+            return platform::chooseOpenFile("Требования к поездкам", "Требования (*.toml)",
+                                            "*.toml", "");
         };
         panels.drawArchiveTab = [archiveTab, with] { drawArchiveTab(*archiveTab, with); };
         panels.takeRecordingsOpened = [archiveTab] {

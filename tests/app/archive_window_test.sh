@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The tab «Архив» in the real window under Xvfb: an archive made by trelvo-archive from two
 # visits of one lift; the lift in the fleet table, its page with the history plot, and a
-# visit opened back into «СОРК-1», whose panel names the lift and the visit. The screens are
-# read with tesseract.
+# visit opened back into «СОРК-1», whose panel names the lift and the visit. Then a visit
+# added from a folder without a card: the form «Карточка лифта» filled by typing refuses a
+# rated speed that is no number with the field marked, and once mended «Сохранить» adds the
+# visit and its lift appears. The screens are read with tesseract.
 # Arguments: the build's bin folder, the x11_close program, the folder for screenshots.
 set -euo pipefail
 bin=$1
@@ -15,6 +17,9 @@ window_test_start
 
 # The archive the window uses by default (XDG_DATA_HOME is the session's home).
 archive_two_visits "$bin" "$work" "$work/home/trelvo/archive.sqlite"
+# A visit's folder without a card.
+mkdir -p "$work/new-visit"
+"$bin/trelvo-make-samples" --seed 4 "$work/new-visit/REC.DAT"
 
 cat >"$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
@@ -62,6 +67,45 @@ wait_word "$work/panel.txt" 'REC10.DAT' 60 300 >/dev/null
 grep -q ' визит' "$work/panel.txt" || fail "the panel's line names no visit: $(tr '\n' ' ' <"$work/panel.txt")"
 grep -q ' 12-3456,\?$' "$work/panel.txt" || fail "the panel's line names no lift"
 import -window root -crop 1280x720+0+0 "$artifacts/archive-opened.png"
+
+# «Добавить визит…» on the fleet, the folder without a card: the form.
+click_word "$(wait_word "$work/tabs.txt" 'Архив' 30 80)"
+xdotool mousemove 1270 710
+click_word "$(wait_word "$work/page.txt" 'списку' 60 100)"
+xdotool mousemove 1270 710
+click_word "$(wait_word "$work/fleet.txt" 'Добавить' 60 100)"
+choose_in_folder_dialog "$work/new-visit"
+xdotool mousemove 1270 710
+id=$(wait_word "$work/form.txt" '\(id\)' 60 720)
+speed=$(find_word "$work/form.txt" '\(rated_speed\)') || fail "no field «rated_speed» in the form"
+# The fields stand right of the widest label, «Номинальная скорость, м/с (rated_speed)».
+read -r sx _ sw _ _ <<<"$speed"
+field_x=$(( sx + sw + 40 ))
+read -r _ iy _ ih _ <<<"$id"
+read -r _ sy _ sh _ <<<"$speed"
+click "$field_x" $(( iy + ih / 2 ))
+xdotool type --delay 50 '55-7777'
+click "$field_x" $(( sy + sh / 2 ))
+xdotool type --delay 50 'abc'
+click_word "$(find_word "$work/form.txt" 'Сохранить')"
+xdotool mousemove 1270 710; sleep 0.5
+# Refused: the field's frame in red and the reason beside it in red letters (the table's red
+# verdict is dimmed behind the form).
+waitfor '[ "$(pixels "#8C1F1F")" -gt 500 ]' || fail "the field «rated_speed» is not marked"
+import -window root -crop 1280x720+0+0 "$artifacts/archive-form-refused.png"
+[ "$(colour_pixels "$artifacts/archive-form-refused.png" "#FF5959")" -gt 30 ] ||
+  fail "no reason beside the field «rated_speed»"
+[ ! -f "$work/new-visit/lift.toml" ] || fail "a refused card was written"
+click "$field_x" $(( sy + sh / 2 ))
+xdotool key --delay 100 End BackSpace BackSpace BackSpace
+xdotool type --delay 50 '1.6'
+click_word "$(find_word "$work/form.txt" 'Сохранить')"
+xdotool mousemove 1270 710
+waitfor '[ -f "$work/new-visit/lift.toml" ]' || fail "no lift.toml written"
+# Added in the background; the fleet is read again and has the new lift.
+wait_word "$work/added.txt" 'добавлен:' 60 100 >/dev/null
+wait_word "$work/added.txt" '55-7777' 100 300 >/dev/null
+import -window root -crop 1280x720+0+0 "$artifacts/archive-added.png"
 
 close_window
 SESSION

@@ -155,10 +155,9 @@ click_word() {
 # Clicks at (x, y) with button $3 (1, the left one, by default).
 click() { xdotool mousemove "$1" "$2" click "${3:-1}"; sleep 0.5; }
 
-# Chooses the folder $1 in the real folder dialog (leaving "Recent", typing the folder and
-# pressing the dialog's button), then presses the drop-down's first entry.
-open_first_recording() {
-  click 60 82
+# Chooses the folder $1 in the real folder dialog that the click before has opened (leaving
+# "Recent", typing the folder and pressing the dialog's button).
+choose_in_folder_dialog() {
   local dialog
   dialog=$(timeout 30 xdotool search --sync --name 'Выберите папку в котором храняться файлы .DAT' | head -n 1)
   [ -n "$dialog" ] || fail "no folder dialog"
@@ -171,6 +170,13 @@ open_first_recording() {
   xdotool key alt+Cyrillic_ve
   waitfor '! xdotool search --name "Выберите папку в котором" >/dev/null' || fail "the dialog stayed open"
   sleep 1
+}
+
+# Chooses the folder $1 with the device tab's folder button, then presses the drop-down's
+# first entry.
+open_first_recording() {
+  click 60 82
+  choose_in_folder_dialog "$1"
   click 500 82
   click 200 110
 }

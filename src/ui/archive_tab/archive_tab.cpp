@@ -4,6 +4,10 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "archive/lift_card.h"
@@ -15,6 +19,9 @@ namespace trelvo {
 // Sections: results of the background work; the fleet; the lift's page; the actions.
 
 namespace {
+
+// Recordings measured at once while a visit is added.
+int addJobs() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 // ---- results of the background work -------------------------------------------------------
 
@@ -44,6 +51,16 @@ void takeResults(ArchiveTabState& state) {
             state.openFailures.clear();
             makeHistoryLines(state);
             refitHistory(state.history);
+        }
+    }
+    if (std::optional<std::string> refusal = state.addJob.takeResult()) {
+        state.addFailed = !refusal->empty();
+        state.addOutcome = state.addFailed
+                               ? "Визит не добавлен: " + *refusal
+                               : "Визит добавлен: " + platform::displayText(state.addFolder);
+        reloadFleet(state);
+        if (!state.openLift.empty()) {
+            openLiftPage(state, state.openLift);
         }
     }
     if (std::optional<std::string> failure = state.protocolRun.take()) {
@@ -97,6 +114,42 @@ void drawFleetRow(ArchiveTabState& state, const archive::LiftRow& row) {
             colouredCell(text, kGrowingColour);
         } else {
             ImGui::TextUnformatted(text.c_str());
+        }
+    }
+}
+
+// «Добавить визит…», the progress of an add and how the last one went; the card form.
+void drawAddVisit(ArchiveTabState& state, const ArchiveTabCollaborators& with) {
+    ImGui::BeginDisabled(state.addJob.running() || state.cardForm.isOpen() || !with.chooseFolder);
+    if (ImGui::Button("Добавить визит…")) {
+        const std::string folder = with.chooseFolder();
+        if (!folder.empty()) {
+            addVisit(state, folder);
+        }
+    }
+    ImGui::EndDisabled();
+    if (state.addJob.running()) {
+        ImGui::SameLine();
+        ImGui::ProgressBar(state.addJob.progress(), ImVec2(ImGui::GetFontSize() * 16, 0));
+    } else if (state.addFailed) {
+        redText(state.addOutcome);
+    } else if (!state.addOutcome.empty()) {
+        ImGui::SameLine();
+        ImGui::TextUnformatted(state.addOutcome.c_str());
+    }
+    if (state.cardForm.isOpen()) {
+        // A registration number the fleet knows fills the lift's fields: from the rows read,
+        // so that typing never waits for the archive.
+        const ui::CardFormCollaborators form{
+            .chooseRequirements = with.chooseRequirements,
+            .knownLift = [&state](const std::string& liftId) -> std::optional<archive::LiftInfo> {
+                for (const archive::LiftRow& row : state.lifts) {
+                    if (row.lift.id == liftId) return row.lift;
+                }
+                return std::nullopt;
+            }};
+        if (state.cardForm.draw(form) && state.location) {
+            state.addJob.start(*state.location, state.cardForm.folder(), addJobs());
         }
     }
 }
@@ -339,6 +392,23 @@ void openVisit(ArchiveTabState& state, int visit, const ArchiveTabCollaborators&
     }
 }
 
+void addVisit(ArchiveTabState& state, const std::string& folder) {
+    if (!state.location || state.addJob.running()) {
+        return;
+    }
+    state.addFolder = folder;
+    state.addOutcome.clear();
+    state.addFailed = false;
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::path(folder) / archive::liftCardFileName, error)) {
+        state.addJob.start(*state.location, folder, addJobs());
+    } else {
+        state.cardForm.open(
+            folder, std::chrono::year_month_day{
+                        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())});
+    }
+}
+
 void writeProtocol(ArchiveTabState& state, const std::string& file,
                    const ArchiveTabCollaborators& with) {
     if (!state.location || !state.page || state.chosenVisit < 0 || !with.runProgram) {
@@ -364,6 +434,7 @@ void drawArchiveTab(ArchiveTabState& state, const ArchiveTabCollaborators& with)
         reloadFleet(state);
     }
     if (state.openLift.empty()) {
+        drawAddVisit(state, with);
         drawFleet(state);
     } else {
         drawLiftPage(state, with);

@@ -3,7 +3,8 @@
 
 // The tab «Архив»: the fleet of the lift archive of the settings, sorted and filtered; the
 // page of a lift (its card, its visits, the history plot of a figure); opening a visit's
-// recordings into «СОРК-1»; the protocol PDF of a visit. The archive is read on threads of
+// recordings into «СОРК-1»; the protocol PDF of a visit; adding a visit's folder, through the
+// form «Карточка лифта» when it has no card. The archive is read and written on threads of
 // its own: a frame draws what was read and never waits.
 //
 // Sections: the state; the collaborators; drawing.
@@ -21,6 +22,8 @@
 #include "ui/archive_tab/history_plot.h"
 #include "ui/archive_tab/lift_page.h"
 #include "ui/graph_panels/pictures.h"
+#include "ui/visit_form/add_visit_job.h"
+#include "ui/visit_form/card_form.h"
 
 namespace trelvo {
 
@@ -56,6 +59,14 @@ struct ArchiveTabState {
     std::string protocolOutcome;
     bool protocolFailed = false;
 
+    // A visit being added: the card form of a folder without a card, the job, and how the
+    // last add went.
+    ui::CardForm cardForm;
+    ui::AddVisitJob addJob;
+    std::string addFolder;
+    std::string addOutcome;
+    bool addFailed = false;
+
     // Set when a visit's recordings were opened: the main tab bar brings «СОРК-1» to front.
     bool showRecordings = false;
 };
@@ -75,6 +86,10 @@ struct ArchiveTabCollaborators {
     // Runs a program with these arguments (no shell) to its end; what went wrong, or "".
     // Called on a thread of its own.
     std::function<std::string(const std::vector<std::string>& argv)> runProgram;
+    // The folder dialog for «Добавить визит…»; "" when cancelled.
+    std::function<std::string()> chooseFolder;
+    // The open dialog of the card form's requirements file; "" when cancelled.
+    std::function<std::string()> chooseRequirements;
 };
 
 // --- Drawing ---
@@ -92,6 +107,10 @@ void openLiftPage(ArchiveTabState& state, const std::string& liftId);
 // Opens the recordings of visit `visit` of the open page into «СОРК-1»: those whose file is
 // gone are named in openFailures instead, those open already are left.
 void openVisit(ArchiveTabState& state, int visit, const ArchiveTabCollaborators& with);
+
+// Adds the visit in `folder` («Добавить визит…» once the folder is chosen): at once when it has
+// a lift card, else once the form «Карточка лифта» has written one.
+void addVisit(ArchiveTabState& state, const std::string& folder);
 
 // Writes the protocol of the chosen visit into `file`, in the background.
 void writeProtocol(ArchiveTabState& state, const std::string& file,

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "archive/visit.h"
+#include "sample_recordings/recording.h"
 #include "support/drawn_text.h"
 #include "support/gui_harness.h"
 #include "support/temp_dir.h"
@@ -200,6 +201,7 @@ struct ArchiveTab : ArchiveFixture {
     std::vector<std::string> opened;
     std::vector<std::vector<std::string>> programs;
     std::string programFailure;
+    std::string chosenFolder;  // what the folder dialog returns
     ArchiveTabCollaborators with;
 
     void SetUp() override {
@@ -218,6 +220,7 @@ struct ArchiveTab : ArchiveFixture {
             programs.push_back(argv);
             return programFailure;
         };
+        with.chooseFolder = [this] { return chosenFolder; };
     }
     void draw() {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -234,7 +237,7 @@ struct ArchiveTab : ArchiveFixture {
         for (int i = 0; i < 400; ++i) {
             frame();
             if (!state.fleetRead.running() && !state.pageRead.running() &&
-                !state.protocolRun.running()) {
+                !state.protocolRun.running() && !state.addJob.running()) {
                 frame();
                 frame();
                 return;
@@ -321,6 +324,51 @@ TEST_F(ArchiveTab, AnArchiveThatCannotBeReadSaysSo) {
     EXPECT_FALSE(state.fleetError.empty());
     EXPECT_EQ(count(state.fleetError), 1u);
     EXPECT_EQ(count("Лифтов: 0 из 0"), 1u);
+}
+
+// A visit's folder of lift `lift` on December `d` with one sample recording, and a card of
+// `card` lines after the lift's id (none: no card at all).
+std::filesystem::path visitFolder(const TempDir& dir, const std::string& lift, int d,
+                                  std::optional<std::string> card) {
+    const std::filesystem::path folder = dir.path() / ("visit-" + lift);
+    std::filesystem::create_directories(folder);
+    std::string error;
+    EXPECT_TRUE(samples::writeRecording((folder / "REC1.DAT").string(), 1, 0, error)) << error;
+    if (card) {
+        std::ofstream(folder / "lift.toml") << "[lift]\nid = \"" << lift << "\"\n"
+                                            << *card << "\n[visit]\ndate = 2026-12-" << d << "\n";
+    }
+    return folder;
+}
+
+TEST_F(ArchiveTab, AFolderWithACardIsAddedAtOnceAndTheFleetReadAgain) {
+    settle();
+    chosenFolder = visitFolder(dir, "99-1", 12, "address = \"ул. Лесная, 1\"").string();
+    click("Добавить визит…");
+    EXPECT_FALSE(state.cardForm.isOpen());
+    EXPECT_FALSE(state.addFailed) << state.addOutcome;
+    EXPECT_EQ(count("Визит добавлен: " + chosenFolder), 1u);
+    EXPECT_EQ(count("Лифтов: 3 из 3"), 1u);
+    EXPECT_EQ(count("ул. Лесная, 1"), 1u);
+}
+
+TEST_F(ArchiveTab, AFolderWithoutACardOpensTheFormAndARefusalShowsAndAddsNothing) {
+    settle();
+    chosenFolder = visitFolder(dir, "99-2", 12, std::nullopt).string();
+    click("Добавить визит…");
+    EXPECT_TRUE(state.cardForm.isOpen());
+    EXPECT_EQ(count("Регистрационный номер (id)"), 1u) << "the form «Карточка лифта»";
+    EXPECT_FALSE(state.addJob.running()) << "nothing added before the card is written";
+    click("Отмена");
+    EXPECT_FALSE(state.cardForm.isOpen());
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(chosenFolder) / "lift.toml"));
+
+    chosenFolder = visitFolder(dir, "99-3", 12, "rated_spead = 1.6").string();
+    click("Добавить визит…");
+    EXPECT_TRUE(state.addFailed);
+    EXPECT_EQ(count("Визит не добавлен: " + chosenFolder + "/lift.toml:3:"), 1u)
+        << state.addOutcome;
+    EXPECT_EQ(count("Лифтов: 2 из 2"), 1u);
 }
 
 TEST(ArchiveTabFleet, TenThousandLiftsAreDrawnARowAtATime) {
