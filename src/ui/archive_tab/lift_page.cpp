@@ -83,14 +83,10 @@ std::vector<std::string> protocolCommand(const archive::Location& location,
                                          const std::string& liftId,
                                          std::chrono::year_month_day date,
                                          const std::string& file) {
-    return {"trelvo-archive",
-            "--archive",
-            location.target,
-            "protocol",
-            liftId,
-            archive::isoDate(date),
-            "-o",
-            file};
+    // The options first and "--" before the words: a registration number is whatever a card
+    // gave, "-o" or "--replace" too, and must not be taken for an option.
+    return {"trelvo-archive", "--archive", location.target,       "-o", file, "--",
+            "protocol",       liftId,      archive::isoDate(date)};
 }
 
 std::string protocolFileName(const std::string& liftId, std::chrono::year_month_day date) {

@@ -47,7 +47,7 @@ std::vector<archive::StoredRecording> missingRecordings(
     const std::vector<archive::StoredRecording>& visit);
 
 // The argument vector of the program that writes the protocol of the visit of `liftId` on
-// `date` into `file`: trelvo-archive --archive LOCATION protocol LIFT YYYY-MM-DD -o FILE.
+// `date` into `file`: trelvo-archive --archive LOCATION -o FILE -- protocol LIFT YYYY-MM-DD.
 std::vector<std::string> protocolCommand(const archive::Location& location,
                                          const std::string& liftId,
                                          std::chrono::year_month_day date, const std::string& file);

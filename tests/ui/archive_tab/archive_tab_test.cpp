@@ -306,8 +306,8 @@ TEST_F(ArchiveTab, TheProtocolRunsTheArchivesCommandAndShowsAFailure) {
     const std::string file = (dir.path() / "out-12-3456-20261210.pdf").string();
     ASSERT_EQ(programs.size(), 1u);
     EXPECT_EQ(programs[0],
-              (std::vector<std::string>{"trelvo-archive", "--archive", location.target, "protocol",
-                                        "12-3456", "2026-12-10", "-o", file}));
+              (std::vector<std::string>{"trelvo-archive", "--archive", location.target, "-o", file,
+                                        "--", "protocol", "12-3456", "2026-12-10"}));
     EXPECT_EQ(count("Протокол сохранён: " + file), 1u);
 
     programFailure = "trelvo-archive failed (exit status 1)";
