@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "archive/visit.h"
@@ -157,6 +158,28 @@ TEST(FleetTable, VerdictsInTheirWordsTheFailureRedAndGrowingFiguresByName) {
     EXPECT_EQ(fleetCellText(r, FleetColumn::ratedSpeed), "1.6");
     EXPECT_EQ(
         fleetCellText(row("1", "", std::nullopt, 0, std::nullopt, ""), FleetColumn::lastVisit), "");
+}
+
+TEST(Background, WorkStartedAgainNeverWaitsForWorkStillRunning) {
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    Background<int> work;
+    work.start([opened] {
+        opened.wait();  // a read of a server that does not answer
+        return 1;
+    });
+    EXPECT_TRUE(work.running());
+    EXPECT_EQ(work.take(), std::nullopt);
+    work.start([] { return 2; });  // would never return if it waited for the first
+    std::optional<int> result;
+    for (int i = 0; i < 2000 && !result; ++i) {
+        result = work.take();
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    EXPECT_EQ(result, 2) << "the second work's result, not the first's";
+    EXPECT_FALSE(work.running());
+    EXPECT_EQ(work.take(), std::nullopt) << "taken once";
+    gate.set_value();
 }
 
 // --- The history plot's lines ---
