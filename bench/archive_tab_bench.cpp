@@ -24,6 +24,23 @@ void drawFrame(test::GuiHarness& gui, ArchiveTabState& tab, const ArchiveTabColl
     });
 }
 
+// A fleet of `lifts` lifts, a third failing, a quarter with figures that grew.
+std::vector<archive::LiftRow> fleetOf(int lifts) {
+    std::vector<archive::LiftRow> fleet;
+    for (int i = 0; i < lifts; ++i) {
+        archive::LiftRow row;
+        row.lift.id = std::to_string(10 + i % 89) + "-" + std::to_string(1000 + i);
+        row.lift.address = "ул. Садовая, " + std::to_string(i) + ", подъезд 2";
+        row.lift.ratedSpeed = 1.0 + 0.1 * (i % 7);
+        row.visits = 1 + i % 5;
+        row.lastVisit = std::chrono::year{2026} / 12 / (1 + i % 28);
+        row.lastVerdict = i % 3 == 0 ? "fail" : "pass";
+        if (i % 4 == 0) row.growing = {"x_pp_max", "v_max"};
+        fleet.push_back(std::move(row));
+    }
+    return fleet;
+}
+
 // Makes `tab` stand as once the archive was read: nothing is read in the frames measured.
 void markRead(ArchiveTabState& tab) {
     useArchive(tab, "");
@@ -35,18 +52,7 @@ void BM_ArchiveFleetFrame(benchmark::State& state) {
     test::useUiFont();
     ArchiveTabState tab;
     markRead(tab);
-    const auto lifts = static_cast<int>(state.range(0));
-    for (int i = 0; i < lifts; ++i) {
-        archive::LiftRow row;
-        row.lift.id = std::to_string(10 + i % 89) + "-" + std::to_string(1000 + i);
-        row.lift.address = "ул. Садовая, " + std::to_string(i) + ", подъезд 2";
-        row.lift.ratedSpeed = 1.0 + 0.1 * (i % 7);
-        row.visits = 1 + i % 5;
-        row.lastVisit = std::chrono::year{2026} / 12 / (1 + i % 28);
-        row.lastVerdict = i % 3 == 0 ? "fail" : "pass";
-        if (i % 4 == 0) row.growing = {"x_pp_max", "v_max"};
-        tab.lifts.push_back(std::move(row));
-    }
+    tab.lifts = fleetOf(static_cast<int>(state.range(0)));
     tab.shown = filterFleet(tab.lifts, "");
     const ArchiveTabCollaborators with;
     drawFrame(gui, tab, with);
@@ -59,6 +65,24 @@ void BM_ArchiveFleetFrame(benchmark::State& state) {
 BENCHMARK(BM_ArchiveFleetFrame)
     ->ArgNames({"lifts"})
     ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
+// A click on a heading of the fleet table: N lifts sorted by one column (C, FleetColumn:
+// 0 the registration number, 1 the address), from the order of another.
+void BM_SortFleet(benchmark::State& state) {
+    std::vector<archive::LiftRow> lifts = fleetOf(static_cast<int>(state.range(0)));
+    const auto column = static_cast<FleetColumn>(state.range(1));
+    bool ascending = true;
+    for (auto _ : state) {
+        sortFleet(lifts, column, ascending);
+        ascending = !ascending;
+    }
+}
+BENCHMARK(BM_SortFleet)
+    ->ArgNames({"lifts", "column"})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 

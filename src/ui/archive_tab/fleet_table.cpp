@@ -2,7 +2,9 @@
 #include "ui/archive_tab/fleet_table.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
+#include <utility>
 
 #include "analysis/figures.h"
 #include "archive/lift_card.h"
@@ -49,8 +51,15 @@ int compare(const T& a, const T& b) {
 std::span<const FleetColumnSpec> fleetColumns() { return kColumns; }
 
 void sortFleet(std::vector<archive::LiftRow>& rows, FleetColumn column, bool ascending) {
-    const auto byColumn = [column, ascending](const archive::LiftRow& a,
-                                              const archive::LiftRow& b) {
+    // The addresses are compared folded, each folded once rather than at every comparison.
+    std::vector<std::string> addresses;
+    if (column == FleetColumn::address) {
+        addresses.reserve(rows.size());
+        for (const archive::LiftRow& row : rows) addresses.push_back(foldCase(row.lift.address));
+    }
+    const auto byColumn = [&rows, &addresses, column, ascending](std::size_t i, std::size_t j) {
+        const archive::LiftRow& a = rows[i];
+        const archive::LiftRow& b = rows[j];
         bool missing = false;
         int order = 0;
         switch (column) {
@@ -58,7 +67,7 @@ void sortFleet(std::vector<archive::LiftRow>& rows, FleetColumn column, bool asc
                 order = compare(a.lift.id, b.lift.id);
                 break;
             case FleetColumn::address:
-                order = compare(foldCase(a.lift.address), foldCase(b.lift.address));
+                order = compare(addresses[i], addresses[j]);
                 break;
             case FleetColumn::ratedSpeed:
                 order = compareOptional(a.lift.ratedSpeed, b.lift.ratedSpeed, missing);
@@ -80,7 +89,13 @@ void sortFleet(std::vector<archive::LiftRow>& rows, FleetColumn column, bool asc
         if (order != 0) return order < 0;
         return a.lift.id < b.lift.id;
     };
-    std::stable_sort(rows.begin(), rows.end(), byColumn);
+    std::vector<std::size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), byColumn);
+    std::vector<archive::LiftRow> sorted;
+    sorted.reserve(rows.size());
+    for (const std::size_t i : order) sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
 }
 
 std::string foldCase(std::string_view text) {
