@@ -78,14 +78,16 @@ test-asan: werror
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -L 'unit|headless'
 
-# ThreadSanitizer: only the tests of the worker pool and the ride jobs, built alone.
+# ThreadSanitizer: only the tests of the worker pool, the ride jobs and the job that adds a
+# visit, built alone.
 $(TSAN_BUILD)/build.ninja: | deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVO_TSAN=ON \
 	  -DTRELVO_WERROR=ON $(CMAKE_FLAGS)
 
 test-tsan: deps $(TSAN_BUILD)/build.ninja
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target ride_jobs_tsan_test
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target ride_jobs_tsan_test add_visit_job_tsan_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/bin/ride_jobs_tsan_test
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/bin/add_visit_job_tsan_test
 
 # As a packager configures it: Release, with Debian's hardening flags and without -Werror.
 # The regular build compiles and tests everything with the same flags and -Werror, so this

@@ -27,14 +27,16 @@ declare -A may_include=(
     [src/ui/plot]=''
     [src/ui/device_tab]='datasets device system platform'
     [src/ui/graph_panels]="$gui_free platform ui/plot"
-    [src/app]="$gui_free platform ui/plot ui/device_tab ui/graph_panels"
+    [src/ui/visit_form]="$gui_free"
+    [src/ui/archive_tab]="$gui_free ui/plot ui/graph_panels ui/visit_form"
+    [src/app]="$gui_free platform ui/plot ui/device_tab ui/graph_panels ui/visit_form ui/archive_tab"
     # Every program of tools/ (besides its own folder); trelvo-export's library holds the
     # rides CSV and the command-line helpers that trelvo-archive writes and reads alike; the
     # visit protocol (trelvo-archive's) draws with the report generator's PDF code.
     [tools]="$gui_free trelvo_export report_generator protocol"
 )
 # The folders that may include the desktop's own headers.
-desktop='src/platform src/ui/plot src/ui/device_tab src/ui/graph_panels src/app'
+desktop='src/platform src/ui/plot src/ui/device_tab src/ui/graph_panels src/ui/visit_form src/ui/archive_tab src/app'
 desktop_headers='^(imgui|imgui_internal|GLFW/|GL/|gtk/|gdk/|fontconfig/|stb_|backends/imgui_impl)'
 
 # The table's entry of a file's folder, in `layer`: src/<folder> (src/ui/<folder>) or tools;

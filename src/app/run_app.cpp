@@ -19,6 +19,7 @@
 #include "platform/font_lookup.h"
 #include "settings/settings.h"
 #include "system/display_text.h"
+#include "ui/archive_tab/recording_notes.h"
 #include "ui/plot/plot.h"
 
 namespace trelvo {
@@ -161,12 +162,20 @@ int runApp(const std::vector<std::string>& paths) {
     // waited for before the window goes.
     Workspace workspace(openDataSets());
     applySettings(settings, applicationDeviceTab(), workspace);
+    // The tab «Архив» on the archive of the settings, and the archive's notes in the panels'
+    // header lines.
+    ArchiveTabState archiveTab;
+    useArchive(archiveTab, settings.archive);
+    RecordingNotes recordingNotes(archiveTab.location);
+    workspace.recordingNote = [&recordingNotes](RecordingId id, const DataSet& dataSet) {
+        return recordingNotes.noteFor(id, dataSet);
+    };
     float contentScale = windowContentScale(window);
     glfwSetWindowContentScaleCallback(window, noteContentScale);
     glfwSetDropCallback(window, openDroppedPaths);
     openPaths(paths, applicationDeviceTab(), openDataSets());
 
-    const ShellPanels panels = applicationPanels(workspace);
+    const ShellPanels panels = applicationPanels(workspace, &archiveTab);
     const auto framebufferSize = [window] {
         int width = 0;
         int height = 0;

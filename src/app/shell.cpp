@@ -1,19 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/shell.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "app/app_settings.h"
+#include "platform/folder_dialog.h"
 #include "platform/font_lookup.h"
 #include "platform/open_dialog.h"
 #include "platform/png_file.h"
 #include "platform/save_dialog.h"
 #include "report/report_export.h"
 #include "system/display_text.h"
+#include "system/start_program.h"
 #include "ui/device_tab/device_tab.h"
 #include "ui/graph_panels/graph_panel.h"
 #include "ui/plot/plot.h"
@@ -65,7 +70,7 @@ void chooseRequirementsFile(const ShellPanels& panels, Workspace& workspace,
     }
 }
 
-ShellPanels applicationPanels(Workspace& workspace) {
+ShellPanels applicationPanels(Workspace& workspace, ArchiveTabState* archiveTab) {
     const SaveFileChooser chooseSaveFile = [](const std::string& suggestedName) {
         return platform::chooseSaveFile("Сохранить график", suggestedName);
     };
@@ -90,6 +95,32 @@ ShellPanels applicationPanels(Workspace& workspace) {
         workspace.recordings.useRequirements(loadChosenRequirements(path));
         rememberRequirementsFile(settingsFilePath(), path, std::cerr);
     };
+    if (archiveTab != nullptr) {
+        ArchiveTabCollaborators with;
+        with.openRecording = [&workspace](const std::string& path) {
+            openRecording(applicationDeviceTab(), workspace.dataSets, path);
+        };
+        with.isOpen = [&workspace](const std::string& path) {
+            return std::any_of(workspace.dataSets.begin(), workspace.dataSets.end(),
+                               [&path](const DataSet& d) { return d.filePath == path; });
+        };
+        with.chooseSaveFile = [](const std::string& suggestedName) {
+            return platform::chooseSaveFile("Протокол PDF", suggestedName);
+        };
+        with.runProgram = [](const std::vector<std::string>& argv) {
+            // Watched to its end: the protocol's failure is shown in the tab.
+            return platform::startProgram(argv, std::chrono::hours(1));
+        };
+        with.chooseFolder = [] { return platform::chooseFolder(); };
+        with.chooseRequirements = [] {
+            return platform::chooseOpenFile("Требования к поездкам", "Требования (*.toml)",
+                                            "*.toml", "");
+        };
+        panels.drawArchiveTab = [archiveTab, with] { drawArchiveTab(*archiveTab, with); };
+        panels.takeRecordingsOpened = [archiveTab] {
+            return std::exchange(archiveTab->showRecordings, false);
+        };
+    }
     return panels;
 }
 
@@ -116,13 +147,21 @@ void drawMainPanel(const ShellPanels& panels, Workspace& workspace,
             ImGui::EndMenuBar();
         }
         if (ImGui::BeginTabBar("main_tabs")) {
-            if (ImGui::BeginTabItem("СОРК-1")) {
+            const ImGuiTabItemFlags recordingsFlags =
+                panels.takeRecordingsOpened && panels.takeRecordingsOpened()
+                    ? ImGuiTabItemFlags_SetSelected
+                    : 0;
+            if (ImGui::BeginTabItem("СОРК-1", nullptr, recordingsFlags)) {
                 panels.drawDeviceTab();
                 // The size is read afresh on every pass: a graph panel may close its entry.
                 for (std::size_t i = 0; i < dataSets.size(); ++i) {
                     dataSets[i].index = static_cast<std::int32_t>(i);
                     panels.drawGraphPanel(i);
                 }
+                ImGui::EndTabItem();
+            }
+            if (panels.drawArchiveTab && ImGui::BeginTabItem("Архив")) {
+                panels.drawArchiveTab();
                 ImGui::EndTabItem();
             }
             ImGui::EndTabBar();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datasets/dataset.h"
+#include "ui/archive_tab/archive_tab.h"
 #include "ui/device_tab/device_tab.h"
 #include "ui/graph_panels/workspace.h"
 
@@ -35,6 +36,11 @@ struct ShellPanels {
     std::function<std::string(const std::string& current)> askForRequirementsFile;
     // The ride tables judge by the requirements file at `path` from now on ("" for none).
     std::function<void(const std::string& path)> useRequirementsFile;
+    // The tab «Архив» beside «СОРК-1»; none when empty.
+    std::function<void()> drawArchiveTab;
+    // Whether the tab «Архив» opened recordings since it was last asked: «СОРК-1» is then
+    // brought to the front.
+    std::function<bool()> takeRecordingsOpened;
 };
 
 // Makes `path` ("" for none) the requirements file chosen in `workspace`, and hands it to
@@ -43,10 +49,12 @@ void chooseRequirementsFile(const ShellPanels& panels, Workspace& workspace,
                             const std::string& path);
 
 // The device tab and the graph panels of `workspace` in the running application, with the
-// desktop's folder and open dialogs and the real report export. A requirements file chosen in
+// desktop's folder and open dialogs and the real report export; with `archiveTab`, the tab
+// «Архив» of that state, which opens its visits' recordings into `workspace` as the device tab
+// opens recordings. A requirements file chosen in
 // the menu is loaded once, judges the rides of every panel and is remembered in the settings
 // at once, so that the report generator finds it.
-ShellPanels applicationPanels(Workspace& workspace);
+ShellPanels applicationPanels(Workspace& workspace, ArchiveTabState* archiveTab = nullptr);
 
 // One frame's main panel: the full-window "Trelvo" panel with the menu bar and the main tab
 // bar, in which the panels of the recordings of `workspace` are drawn. `framebufferSize` is

@@ -2,7 +2,7 @@
 // The lift archive over SOCI, one code path for SQLite and PostgreSQL.
 //
 // Sections: the connection and its errors; the tables; opening; adding and removing a visit;
-// the lift's summary; reading.
+// the lift's summary; reading; adding a visit's folder.
 
 #include "archive/archive.h"
 
@@ -951,6 +951,39 @@ std::vector<FigureSummary> Archive::summaries(const std::string& liftId,
                                               std::chrono::year_month_day date) {
     Connection& c = *connection_;
     return guarded(c.location, [&] { return storedSummaries(c, liftsVisit(c, liftId, date)); });
+}
+
+std::optional<RecordingPlace> Archive::findRecording(const std::string& path,
+                                                     const std::string& sha256) {
+    Connection& c = *connection_;
+    return guarded(c.location, [&]() -> std::optional<RecordingPlace> {
+        std::string liftId;
+        std::string date;
+        soci::statement st =
+            (c.sql.prepare << "SELECT v.lift_id, v.date FROM recording r "
+                              "JOIN visit v ON v.id = r.visit_id WHERE r.sha256 = :sha256 "
+                              "ORDER BY CASE WHEN r.path = :path THEN 0 ELSE 1 END, r.id",
+             soci::use(sha256, "sha256"), soci::use(path, "path"), soci::into(liftId),
+             soci::into(date));
+        st.execute();
+        if (!st.fetch()) return std::nullopt;
+        return RecordingPlace{liftId, dateOf(date)};
+    });
+}
+
+// --- Adding a visit's folder ---
+
+AddedVisit addVisitFolder(Archive& archive, const std::filesystem::path& folder, int jobs,
+                          bool replace,
+                          const std::function<void(std::size_t, std::size_t)>& progress) {
+    ReadVisit read = readVisit(folder, jobs, progress);
+    if (!read.visit) return {std::nullopt, std::move(read.error)};
+    try {
+        archive.addVisit(*read.visit, replace);
+    } catch (const ArchiveError& e) {
+        return {std::nullopt, e.what()};
+    }
+    return {std::move(read.visit), {}};
 }
 
 }  // namespace trelvo::archive

@@ -14,7 +14,9 @@
 // parameter: no SQL text is made from input.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -96,6 +98,14 @@ struct StoredRecording {
     double durationS = 0.0;
 };
 
+// Where the archive holds a recording: the lift and the date of the visit it was added with.
+struct RecordingPlace {
+    std::string liftId;
+    std::chrono::year_month_day date;
+
+    bool operator==(const RecordingPlace&) const = default;
+};
+
 // --- The archive ---
 
 class Archive {
@@ -149,10 +159,27 @@ public:
     std::vector<FigureSummary> summaries(const std::string& liftId,
                                          std::chrono::year_month_day date);
 
+    // The visit that holds a recording of this content (`sha256`, as fileSha256 gives it):
+    // of the one added from `path` when there are several, else of the one added first; empty
+    // when the archive holds no such recording. A copy moved elsewhere is still found.
+    std::optional<RecordingPlace> findRecording(const std::string& path, const std::string& sha256);
+
     struct Connection;  // the database session, in archive.cpp
 
 private:
     std::unique_ptr<Connection> connection_;
 };
+
+// A visit's folder read and added to the archive (readVisit, then Archive::addVisit), as the
+// command line and the window add one: the visit added, or the one line for a person that
+// says why nothing of it was added (the card's or a recording's "FILE:LINE: reason", a visit
+// that is there already, the archive's own refusal). `progress` is readVisit's.
+struct AddedVisit {
+    std::optional<PreparedVisit> visit;
+    std::string error;
+};
+AddedVisit addVisitFolder(Archive& archive, const std::filesystem::path& folder, int jobs,
+                          bool replace,
+                          const std::function<void(std::size_t, std::size_t)>& progress = {});
 
 }  // namespace trelvo::archive

@@ -367,8 +367,12 @@ std::string isoDate(std::chrono::year_month_day date) {
     return text.data();
 }
 
-std::optional<std::chrono::year_month_day> parseIsoDate(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+namespace {
+
+// The date of a 10-character text whose year, month and day stand at those offsets, each
+// of digits only; empty when it is not a valid date.
+std::optional<std::chrono::year_month_day> dateAt(std::string_view text, std::size_t year,
+                                                  std::size_t month, std::size_t day) {
     const auto number = [&](std::size_t from, std::size_t count) -> std::optional<unsigned> {
         unsigned value = 0;
         for (std::size_t i = from; i < from + count; ++i) {
@@ -377,9 +381,9 @@ std::optional<std::chrono::year_month_day> parseIsoDate(std::string_view text) {
         }
         return value;
     };
-    const std::optional<unsigned> y = number(0, 4);
-    const std::optional<unsigned> m = number(5, 2);
-    const std::optional<unsigned> d = number(8, 2);
+    const std::optional<unsigned> y = number(year, 4);
+    const std::optional<unsigned> m = number(month, 2);
+    const std::optional<unsigned> d = number(day, 2);
     if (!y || !m || !d) return std::nullopt;
     const std::chrono::year_month_day date{std::chrono::year{static_cast<int>(*y)},
                                            std::chrono::month{*m}, std::chrono::day{*d}};
@@ -387,11 +391,23 @@ std::optional<std::chrono::year_month_day> parseIsoDate(std::string_view text) {
     return date;
 }
 
+}  // namespace
+
+std::optional<std::chrono::year_month_day> parseIsoDate(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    return dateAt(text, 0, 5, 8);
+}
+
 std::string displayDate(std::chrono::year_month_day date) {
     std::array<char, 32> text{};
     std::snprintf(text.data(), text.size(), "%02u.%02u.%04d", static_cast<unsigned>(date.day()),
                   static_cast<unsigned>(date.month()), static_cast<int>(date.year()));
     return text.data();
+}
+
+std::optional<std::chrono::year_month_day> parseDisplayDate(std::string_view text) {
+    if (text.size() != 10 || text[2] != '.' || text[5] != '.') return std::nullopt;
+    return dateAt(text, 6, 3, 0);
 }
 
 }  // namespace trelvo::archive

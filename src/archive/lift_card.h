@@ -129,7 +129,9 @@ std::string liftCardText(const LiftCard& card);
 std::string isoDate(std::chrono::year_month_day date);
 std::optional<std::chrono::year_month_day> parseIsoDate(std::string_view text);
 
-// A date as "DD.MM.YYYY", as a person reads it in the window and the protocol.
+// A date as "DD.MM.YYYY", as a person reads it in the window and the protocol, and back;
+// empty for a text that is not such a valid date.
 std::string displayDate(std::chrono::year_month_day date);
+std::optional<std::chrono::year_month_day> parseDisplayDate(std::string_view text);
 
 }  // namespace trelvo::archive

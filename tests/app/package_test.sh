@@ -81,20 +81,22 @@ release="<release version=\"$version\" date=\"$(date -u -d "$released" +%F)\"/>"
 if [ "$(grep -c '<release ' "$metainfo")" != 1 ] || ! grep -qF "$release" "$metainfo"; then
   fail "the metadata's release is not $release: $(grep '<release ' "$metainfo")"
 fi
-# The screenshot is published from the home page's repository: its URL names a PNG kept in
+# Each screenshot is published from the home page's repository: its URL names a PNG kept in
 # this one, at least 1280×720, of the size the metadata gives.
 home=$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' "$metainfo")
-image=$(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">\(.*\)</image>.*|\1 \2 \3|p' "$metainfo")
-read -r width height url <<<"$image"
 raw=${home/https:\/\/github.com\//https://raw.githubusercontent.com/}/main/
-[[ "$url" == "$raw"* ]] || fail "the screenshot $url is not in the repository of $home"
-png=$source_dir/${url#"$raw"}
-[ -f "$png" ] || fail "the screenshot $url is not kept at $png"
-[ "$(identify -format '%m %w %h' "$png")" = "PNG $width $height" ] ||
-  fail "the screenshot is not a PNG of ${width}×$height: $(identify "$png")"
-if [ "$width" -lt 1280 ] || [ "$height" -lt 720 ]; then
-  fail "the screenshot is smaller than 1280×720"
-fi
+images=$(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">\(.*\)</image>.*|\1 \2 \3|p' "$metainfo")
+[ "$(wc -l <<<"$images")" = 2 ] || fail "not two screenshots in the metadata: $images"
+while read -r width height url; do
+  [[ "$url" == "$raw"* ]] || fail "the screenshot $url is not in the repository of $home"
+  png=$source_dir/${url#"$raw"}
+  [ -f "$png" ] || fail "the screenshot $url is not kept at $png"
+  [ "$(identify -format '%m %w %h' "$png")" = "PNG $width $height" ] ||
+    fail "the screenshot is not a PNG of ${width}×$height: $(identify "$png")"
+  if [ "$width" -lt 1280 ] || [ "$height" -lt 720 ]; then
+    fail "the screenshot $png is smaller than 1280×720"
+  fi
+done <<<"$images"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 # The archive's database backends are loaded at run time, so the package names them itself.

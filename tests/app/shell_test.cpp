@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/run_app.h"
@@ -34,6 +35,8 @@ struct ShellFixture : ::testing::Test {
             indexSeen.push_back(dataSets[i].index);
         },
         nullptr,
+        {},
+        {},
         {},
         {},
     };
@@ -128,6 +131,30 @@ TEST_F(ShellFixture, DrawsTheDeviceTabThenEveryPanelStampedWithItsPosition) {
     EXPECT_EQ(deviceTabCalls, 1);
     EXPECT_EQ(panelCalls, (std::vector<std::size_t>{0, 1, 2}));
     EXPECT_EQ(indexSeen, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(ShellFixture, TheArchiveTabStandsBesideTheDevicesAndHandsItBackWhenItOpensRecordings) {
+    int archiveCalls = 0;
+    bool opened = false;
+    panels.drawArchiveTab = [&] { ++archiveCalls; };
+    panels.takeRecordingsOpened = [&] { return std::exchange(opened, false); };
+    frame();
+    EXPECT_EQ(archiveCalls, 0) << "«СОРК-1» is in front at start";
+    ImGuiTabBar* tabs = GImGui->TabBars.GetByKey(itemId("Trelvo", {"main_tabs"}));
+    ASSERT_NE(tabs, nullptr);
+    tabs->NextSelectedTabId = itemId("Trelvo", {"main_tabs", "Архив"});
+    frame();
+    frame();
+    EXPECT_EQ(archiveCalls, 2);
+    const int deviceCalls = deviceTabCalls;
+    frame();
+    EXPECT_EQ(deviceTabCalls, deviceCalls) << "stays on «Архив»";
+    opened = true;  // a visit's recordings opened in this frame
+    frame();
+    frame();
+    EXPECT_EQ(archiveCalls, 4);
+    EXPECT_GT(deviceTabCalls, deviceCalls) << "«СОРК-1» brought to the front";
+    EXPECT_FALSE(opened);
 }
 
 TEST_F(ShellFixture, APanelThatClosesItsEntryLetsTheNextOneWaitAFrame) {

@@ -22,20 +22,6 @@ bin=$1; x11_close=$2; work=$3; artifacts=$4
 shot=vibration
 # shellcheck source=window_session.sh
 source "$WINDOW_SESSION"
-# The words of the band of the screen from y = $2 to $3 as tesseract reads them, one a line:
-# left, top, width, height (in screen pixels) and the text. The screenshot goes to $1. Read
-# in bands and on one thread, it takes seconds where the whole screen takes half a minute.
-words() {
-  import -window root "$1"
-  convert "$1" -crop "1920x$(( $3 - $2 ))+0+$2" +repage -colorspace Gray -resize 300% \
-    -threshold 45% -negate "$work/big.png"
-  OMP_THREAD_LIMIT=1 tesseract "$work/big.png" - -l rus+eng --psm 11 tsv 2>/dev/null |
-    awk -F'\t' -v y0="$2" 'NR > 1 && $12 != "" {
-      printf "%d %d %d %d %s\n", $7 / 3, $8 / 3 + y0, $9 / 3, $10 / 3, $12 }'
-}
-# The first word matching the pattern $2 in the words file $1, topmost then leftmost.
-find_word() { grep -E " $2\$" "$1" | sort -k2,2n -k1,1n | head -n 1; }
-
 start_trelvo "$work/LIFT.DAT"
 # Tall and wide enough for the whole panel: every column of the table, the plot and the
 # figures under it.

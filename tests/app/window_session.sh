@@ -47,6 +47,34 @@ run_window_session() {
     { cat "$work/err.txt" >&2 2>/dev/null || true; fail "the session failed"; }
 }
 
+# Makes the archive $3 with trelvo-archive from two visits of lift 12-3456 in folders under
+# $2 (visit-05 and visit-10 of December 2026), one recording each written by
+# trelvo-make-samples, the second with three times the sideways vibration; the programs are
+# in $1. The visits are judged by a maximum of 15 mg of X vibration.
+archive_two_visits() {
+  local bin=$1 folder day seed lateral visit
+  for visit in 05:1:100 10:2:300; do
+    IFS=: read -r day seed lateral <<<"$visit"
+    folder="$2/visit-$day"
+    mkdir -p "$folder"
+    cat >"$folder/lift.toml" <<CARD
+[lift]
+id = "12-3456"
+address = "ул. Садовая, 5"
+rated_speed = 1.6
+
+[visit]
+date = 2026-12-$day
+purpose = "периодическое"
+engineer = "Петров П. П."
+requirements = "req.toml"
+CARD
+    printf 'name = "Комфорт"\n[maximum]\nx_pp_max = 15.0\n' >"$folder/req.toml"
+    "$bin/trelvo-make-samples" --seed "$seed" --lateral "$lateral" "$folder/REC$day.DAT"
+  done
+  "$bin/trelvo-archive" --archive "$3" add "$2/visit-05" "$2/visit-10" >/dev/null
+}
+
 # The program that close_window ended exited 0 and wrote nothing on standard error.
 expect_clean_exit() {
   [ "$(cat "$work/code.txt")" = 0 ] || fail "exit code $(cat "$work/code.txt")"
@@ -105,13 +133,31 @@ colour_pixels() {
   convert "$1" -fuzz 8% -fill black +opaque "$2" -fill white -opaque "$2" \
     -format '%[fx:round(mean*w*h)]' info:
 }
+# The words of the band of the screen from y = $2 to $3 as tesseract reads them, one a line:
+# left, top, width, height (in screen pixels) and the text. The screenshot goes to $1. Read
+# in bands and on one thread, it takes seconds where the whole screen takes half a minute.
+words() {
+  import -window root "$1"
+  convert "$1" -crop "1920x$(( $3 - $2 ))+0+$2" +repage -colorspace Gray -resize 300% \
+    -threshold 45% -negate "$work/big.png"
+  OMP_THREAD_LIMIT=1 tesseract "$work/big.png" - -l rus+eng --psm 11 tsv 2>/dev/null |
+    awk -F'\t' -v y0="$2" 'NR > 1 && $12 != "" {
+      printf "%d %d %d %d %s\n", $7 / 3, $8 / 3 + y0, $9 / 3, $10 / 3, $12 }'
+}
+# The first word matching the pattern $2 in the words file $1, topmost then leftmost.
+find_word() { grep -E " $2\$" "$1" | sort -k2,2n -k1,1n | head -n 1; }
+# Clicks the centre of the word line $1 of `words` ("left top width height text").
+click_word() {
+  local x y w h
+  read -r x y w h _ <<<"$1"
+  click $(( x + w / 2 )) $(( y + h / 2 ))
+}
 # Clicks at (x, y) with button $3 (1, the left one, by default).
 click() { xdotool mousemove "$1" "$2" click "${3:-1}"; sleep 0.5; }
 
-# Chooses the folder $1 in the real folder dialog (leaving "Recent", typing the folder and
-# pressing the dialog's button), then presses the drop-down's first entry.
-open_first_recording() {
-  click 60 82
+# Chooses the folder $1 in the real folder dialog that the click before has opened (leaving
+# "Recent", typing the folder and pressing the dialog's button).
+choose_in_folder_dialog() {
   local dialog
   dialog=$(timeout 30 xdotool search --sync --name 'Выберите папку в котором храняться файлы .DAT' | head -n 1)
   [ -n "$dialog" ] || fail "no folder dialog"
@@ -124,6 +170,13 @@ open_first_recording() {
   xdotool key alt+Cyrillic_ve
   waitfor '! xdotool search --name "Выберите папку в котором" >/dev/null' || fail "the dialog stayed open"
   sleep 1
+}
+
+# Chooses the folder $1 with the device tab's folder button, then presses the drop-down's
+# first entry.
+open_first_recording() {
+  click 60 82
+  choose_in_folder_dialog "$1"
   click 500 82
   click 200 110
 }

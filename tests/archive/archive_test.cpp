@@ -331,6 +331,23 @@ TEST_P(ArchiveOn, TheFleetMarksWhatGrewSinceTheVisitBefore) {
     EXPECT_THROW(archive.visits("1"), ArchiveError);
 }
 
+TEST_P(ArchiveOn, ARecordingIsFoundByItsContentWhereverItIsNow) {
+    Archive archive(location_);
+    EXPECT_EQ(archive.findRecording("/visits/1/5/REC1.DAT", "1-5-1"), std::nullopt)
+        << "an empty archive";
+    archive.addVisit(visit("1", 5, {{4.0}, {5.0}}), false);
+    archive.addVisit(visit("12-3456", 8, {{4.0}}), false);
+    const RecordingPlace second{"1", day(5)};
+    EXPECT_EQ(archive.findRecording("/visits/1/5/REC2.DAT", "1-5-2"), second);
+    EXPECT_EQ(archive.findRecording("/home/u/copy/REC2.DAT", "1-5-2"), second)
+        << "moved or copied elsewhere";
+    EXPECT_EQ(archive.findRecording("/visits/12-3456/8/REC1.DAT", "12-3456-8-1"),
+              (RecordingPlace{"12-3456", day(8)}));
+    // The path alone does not make it the same recording, and texts go in as values.
+    EXPECT_EQ(archive.findRecording("/visits/1/5/REC1.DAT", "changed"), std::nullopt);
+    EXPECT_EQ(archive.findRecording("x' OR '1'='1", "x' OR '1'='1"), std::nullopt);
+}
+
 TEST_P(ArchiveOn, TwoWritersAtOnceBothLand) {
     Archive(location_).lifts();  // made before the race, as a first add would
     std::vector<std::string> errors(2);

@@ -260,6 +260,12 @@ TEST(Dates, AreWrittenAndReadAsTheArchiveAndAPersonWriteThem) {
           " 2026-04-01", "+026-04-01", "2026-0x-01", ""}) {
         EXPECT_EQ(parseIsoDate(text), std::nullopt) << text;
     }
+    EXPECT_EQ(parseDisplayDate("09.03.2026"), 2026y / 3 / 9);
+    EXPECT_EQ(parseDisplayDate("29.02.2024"), 2024y / 2 / 29);
+    for (const char* text : {"29.02.2026", "31.04.2026", "10.13.2026", "9.03.2026", "09.3.2026",
+                             "09-03-2026", "2026-03-09", "09.03.26", " 09.03.2026", ""}) {
+        EXPECT_EQ(parseDisplayDate(text), std::nullopt) << text;
+    }
 }
 
 }  // namespace

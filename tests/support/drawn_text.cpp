@@ -26,6 +26,25 @@ Drawn drawnGlyphs(const ImDrawList& list) {
     return out;
 }
 
+std::u32string shownGlyphs() {
+    std::u32string text;
+    for (ImGuiWindow* w : GImGui->Windows) {
+        if (w->Active) text += drawnGlyphs(*w->DrawList).glyphs;
+    }
+    return text;
+}
+
+std::optional<ImVec2> shownCentre(const std::string& text) {
+    const std::u32string wanted = glyphsOf(text);
+    for (ImGuiWindow* w : GImGui->Windows) {
+        if (!w->Active) continue;
+        const Drawn drawn = drawnGlyphs(*w->DrawList);
+        const std::size_t at = drawn.glyphs.find(wanted);
+        if (at != std::u32string::npos) return drawn.centres[at];
+    }
+    return std::nullopt;
+}
+
 std::u32string glyphsOf(const std::string& text) {
     const ImFont* font = ImGui::GetFont();
     std::u32string out;

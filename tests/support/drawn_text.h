@@ -3,6 +3,7 @@
 
 #include <imgui.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,14 @@ Drawn drawnGlyphs(const ImDrawList& list);
 
 // The glyphs that drawing the UTF-8 `text` with the current font produces.
 std::u32string glyphsOf(const std::string& text);
+
+// What the active windows of the current context show as text (drawnGlyphs of each), in the
+// order of the windows.
+std::u32string shownGlyphs();
+
+// The centre of the first glyph of the UTF-8 `text` where an active window draws it; empty
+// when none does.
+std::optional<ImVec2> shownCentre(const std::string& text);
 
 // How often `needle` stands in `haystack`, overlaps included.
 std::size_t occurrences(const std::u32string& haystack, const std::u32string& needle);

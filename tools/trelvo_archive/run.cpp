@@ -238,29 +238,22 @@ bool addVisits(std::ostream& out, std::ostream& err, Archive& archive, const Opt
                          ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))
                          : exporter::jobCount(o.jobs);
     const bool progress = ::isatty(STDERR_FILENO) == 1;
+    const auto drawProgress = [&](std::size_t done, std::size_t total) {
+        if (progress) exporter::drawProgress(err, done, total);
+    };
     bool allAdded = true;
     out << "lift,date,recordings,rides,verdict\n";
     for (std::size_t i = 1; i < o.words.size(); ++i) {
-        const std::string& folder = o.words[i];
-        const ReadVisit read = readVisit(folder, jobs, [&](std::size_t done, std::size_t total) {
-            if (progress) exporter::drawProgress(err, done, total);
-        });
+        const AddedVisit added = addVisitFolder(archive, o.words[i], jobs, o.replace, drawProgress);
         if (progress) err << "\r\033[K" << std::flush;
-        if (!read.visit) {
-            err << "trelvo-archive: " << read.error << '\n';
+        if (!added.visit) {
+            err << "trelvo-archive: " << added.error << '\n';
             allAdded = false;
             continue;
         }
-        try {
-            archive.addVisit(*read.visit, o.replace);
-        } catch (const ArchiveError& e) {
-            err << "trelvo-archive: " << e.what() << '\n';
-            allAdded = false;
-            continue;
-        }
-        const VisitJudgement judgement = judgeVisit(*read.visit);
-        out << csvField(read.visit->card.lift.id) << ',' << isoDate(read.visit->card.visit.date)
-            << ',' << read.visit->recordings.size() << ',' << judgement.rides << ','
+        const VisitJudgement judgement = judgeVisit(*added.visit);
+        out << csvField(added.visit->card.lift.id) << ',' << isoDate(added.visit->card.visit.date)
+            << ',' << added.visit->recordings.size() << ',' << judgement.rides << ','
             << judgement.verdict << '\n';
     }
     return allAdded;

@@ -131,7 +131,7 @@ bool drawMeasuredPlot(const MeasuredPlot& p) {
         } else {
             plot::SetNextLineStyle(line.colour, 2.0f);
             plot::PlotLine(source.legend, line.points.positions, line.points.values,
-                           line.points.count);
+                           line.points.count, source.flags);
         }
     }
     plot::EndPlot();

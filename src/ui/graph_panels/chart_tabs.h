@@ -74,11 +74,13 @@ using VibrationLines = std::function<ChartLines(bool isoFilter)>;
 
 // How a measured plot draws line i of its ShownLines: under the label its legend knows it by
 // (unique within the plot), with the id of its data (plot::SetNextLineDataId), from a panel's
-// series, drawn as the ring it is, or else from the line's points.
+// series, drawn as the ring it is, or else from the line's points with `flags`
+// (plot::LineFlags: dots in place of a line).
 struct LineSource {
     const char* legend = nullptr;
     std::uint64_t dataId = 0;
     const PlotSeries* series = nullptr;
+    int flags = plot::LineFlags_None;
 };
 
 // One plot of measured lines, as a recording's panel and the comparison of rides show them:

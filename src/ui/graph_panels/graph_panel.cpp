@@ -75,7 +75,9 @@ void drawGraphPanel(Workspace& workspace, std::size_t position, const ReportExpo
     PanelState& state = cache.panelFor(position);
     followAxis(state, dataSet.byHeight);
 
-    drawRecordingHeader(dataSet);
+    drawRecordingHeader(dataSet, workspace.recordingNote
+                                     ? workspace.recordingNote(recording, dataSet)
+                                     : std::string());
     if (drawOptions(dataSet, set, exportReport)) {
         forgetCharts();
         cache.erase(position);

@@ -33,8 +33,9 @@ std::string recordingHeaderText(const DataSet& dataSet) {
            ", длительность: " + durationText(static_cast<double>(samples) * analysis::samplePeriod);
 }
 
-void drawRecordingHeader(const DataSet& dataSet) {
-    ImGui::TextUnformatted(recordingHeaderText(dataSet).c_str());
+void drawRecordingHeader(const DataSet& dataSet, const std::string& note) {
+    const std::string text = recordingHeaderText(dataSet);
+    ImGui::TextUnformatted(note.empty() ? text.c_str() : (text + ", " + note).c_str());
     if (ImGui::IsItemHovered()) {
         ImGui::SetTooltip("%s", platform::displayText(dataSet.filePath).c_str());
     }

@@ -15,7 +15,8 @@ std::string durationText(double seconds);
 // "LIFT0001.DAT — отсчётов: 6000, длительность: 1 мин 0.00 с".
 std::string recordingHeaderText(const DataSet& dataSet);
 
-// Draws that line, with the file's full path in its tooltip.
-void drawRecordingHeader(const DataSet& dataSet);
+// Draws that line, followed by ", " and `note` unless it is empty (where the archive holds
+// the recording: «Лифт 12-3456, визит 10.12.2026»), with the file's full path in its tooltip.
+void drawRecordingHeader(const DataSet& dataSet, const std::string& note = {});
 
 }  // namespace trelvo

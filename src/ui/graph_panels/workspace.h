@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -26,6 +27,10 @@ struct Workspace {
     // The requirements file that the ride tables judge by, as the menu or the settings chose
     // it; "" for none. The requirements read from it are in `recordings`.
     std::string requirementsFile;
+    // What the header line of the recording with this identity adds after its own text (where
+    // the lift archive holds it), "" for nothing; asked for in every frame, so it must not
+    // wait. None: nothing is added.
+    std::function<std::string(RecordingId, const DataSet&)> recordingNote;
 };
 
 }  // namespace trelvo

@@ -2,6 +2,7 @@
 #include "ui/plot/axis.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,19 @@ constexpr double kLargestSize = 1e300;
 double smallestSizeAt(double a, double b) {
     return std::max(kSmallestSize, kRelativeResolution * std::max(std::fabs(a), std::fabs(b)));
 }
+
+// The date of the whole day nearest to `days` since 1970-01-01, as "dd.mm.yyyy".
+std::string dateText(double days) {
+    using namespace std::chrono;
+    const year_month_day date{sys_days{std::chrono::days{std::llround(days)}}};
+    char text[32];
+    std::snprintf(text, sizeof text, "%02u.%02u.%04d", static_cast<unsigned>(date.day()),
+                  static_cast<unsigned>(date.month()), static_cast<int>(date.year()));
+    return text;
+}
+
+// Days beyond which a date has no year of four digits.
+constexpr double kLastDay = 2932896.0;  // 9999-12-31
 
 }  // namespace
 
@@ -219,7 +233,14 @@ bool isValueFormat(const char* format) {
     return conversions == 1;
 }
 
+bool isDateFormat(const char* format) {
+    return format != nullptr && std::strcmp(format, kDateFormat) == 0;
+}
+
 std::string formatValue(const char* format, double value) {
+    if (isDateFormat(format) && std::isfinite(value) && std::fabs(value) <= kLastDay) {
+        return dateText(value);
+    }
     if (!isValueFormat(format)) {
         format = "%g";
     }
@@ -260,6 +281,9 @@ std::string formatNumber(double value) {
 }
 
 std::string formatNumberAs(const char* format, double value) {
+    if (isDateFormat(format)) {
+        return formatValue(format, value);
+    }
     if (!isValueFormat(format)) {
         return formatNumber(value);
     }

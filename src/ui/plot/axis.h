@@ -108,11 +108,20 @@ struct AxisTick {
 // tenth...; one spanning less has the multiples of niceStep of its values.
 std::vector<AxisTick> axisTicks(const Range& r, Scale scale, int maxIntervals, double* gap);
 
+// The format of a date axis: its values are days since 1970-01-01 (UTC), shown as the date of
+// the nearest whole day, "10.12.2026". SetupAxisFormat, formatValue and formatNumberAs take it
+// besides the printf formats.
+inline constexpr const char* kDateFormat = "dd.mm.yyyy";
+
+// Whether `format` is kDateFormat.
+bool isDateFormat(const char* format);
+
 // Whether `format` is a printf format for exactly one double (%e, %f, %g, %a and their
 // capitals, with flags, width and precision) plus any text and "%%".
 bool isValueFormat(const char* format);
 
-// `value` printed with `format`, or with "%g" when the format is not a value format.
+// `value` printed with `format`, or with "%g" when the format is not a value format; as a
+// date with kDateFormat ("nan" and the like when not finite).
 std::string formatValue(const char* format, double value);
 
 // `value` as a reader wants a measured number: four significant digits without an exponent
@@ -122,7 +131,8 @@ std::string formatValue(const char* format, double value);
 std::string formatNumber(double value);
 
 // The text of `format` with `value` written by formatNumber in place of its one conversion
-// ("%g мс" gives "1990 мс"); formatNumber alone when the format is not a value format.
+// ("%g мс" gives "1990 мс"); the date with kDateFormat; formatNumber alone when the format is
+// not a value format.
 std::string formatNumberAs(const char* format, double value);
 
 }  // namespace trelvo::plot

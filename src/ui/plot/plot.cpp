@@ -25,6 +25,7 @@
 
 #include "ui/plot/line.h"
 #include "ui/plot/plot_internal.h"
+#include "ui/plot/point_markers.h"
 #include "ui/plot/polyline_draw.h"
 
 namespace trelvo::plot {
@@ -84,6 +85,13 @@ struct PendingLine {
     float weight = 1.0f;
 };
 
+// A line drawn as dots (LineFlags_Markers), waiting to be drawn at EndPlot.
+struct DotLine {
+    ScreenPoints points;
+    ImU32 color = 0;
+    float radius = 1.0f;
+};
+
 }  // namespace
 
 // What the calls before BeginPlot ask of the next plot: taken whole by the plot that is
@@ -121,6 +129,7 @@ struct ThisPlot {
     LineView lineView{};
     bool hovered = false;
     std::size_t lineCount = 0;  // Context::lines of this plot
+    std::size_t dotCount = 0;   // Context::dots of this plot
     Extents fitX{};
     Extents fitY{};
     PlotRequests asked{};   // what the calls before BeginPlot asked of it
@@ -144,6 +153,7 @@ struct Context {
     std::vector<float> axisYs;
     std::vector<Item> items;
     std::vector<PendingLine> lines;  // the first thisPlot.lineCount are this plot's
+    std::vector<DotLine> dots;       // the first thisPlot.dotCount are this plot's
     std::vector<Marker> markers;
     std::vector<Band> bands;
 };
@@ -278,19 +288,23 @@ void handleInput(Context& ctx) {
 }
 
 // The ticks of an axis showing `range`, about `intervals` apart; returns the smallest
-// distance between two of them.
+// distance between two of them. A date axis has its ticks on whole days only.
 double makeTicks(const Range& range, Scale scale, int intervals, const char* format,
                  std::vector<Tick>& ticks) {
     ticks.clear();
     double gap = 0;
+    const bool dates = isDateFormat(format);
     for (const AxisTick& t : axisTicks(range, scale, intervals, &gap)) {
+        if (dates && t.value != std::round(t.value)) {
+            continue;
+        }
         Tick tick;
         tick.position = t.position;
         tick.label = formatValue(format, t.value);
         tick.width = ImGui::CalcTextSize(tick.label.c_str()).x;
         ticks.push_back(std::move(tick));
     }
-    return gap;
+    return dates ? std::max(gap, 1.0) : gap;
 }
 
 // Whether `ticks` were laid out for anything but `wanted`; if so, they are taken to be laid
@@ -837,6 +851,22 @@ void drawLines(Context& ctx, ImDrawList* drawList) {
     plot.linePointsDrawn = points;
 }
 
+// The lines drawn as dots, under the other lines, in at most half the vertices left.
+void drawDots(Context& ctx, ImDrawList* drawList) {
+    if (ctx.thisPlot.dotCount == 0) {
+        return;
+    }
+    const int used = static_cast<int>(drawList->_VtxCurrentIdx);
+    const std::size_t budget =
+        static_cast<std::size_t>(std::max(0, kPlotVertexLimit - used)) / 2 / ctx.thisPlot.dotCount;
+    drawList->PushClipRect(ctx.thisPlot.plotArea.Min, ctx.thisPlot.plotArea.Max, true);
+    for (std::size_t i = 0; i < ctx.thisPlot.dotCount; ++i) {
+        const DotLine& dots = ctx.dots[i];
+        drawMarkerPoints(*drawList, dots.points, dots.color, dots.radius, budget);
+    }
+    drawList->PopClipRect();
+}
+
 }  // namespace
 
 Context* CreateContext() {
@@ -983,7 +1013,8 @@ void SetupAxisFormat(Axis axis, const char* format) {
     Context& ctx = current();
     IM_ASSERT(ctx.inPlot && !ctx.thisPlot.locked &&
               "SetupAxisFormat belongs before the plot's lines");
-    ctx.thisPlot.formats[axis == Axis::X1 ? 0 : 1] = isValueFormat(format) ? format : "%g";
+    ctx.thisPlot.formats[axis == Axis::X1 ? 0 : 1] =
+        isValueFormat(format) || isDateFormat(format) ? format : "%g";
 }
 
 void SetupAxisScale(Axis axis, Scale scale) {
@@ -1053,7 +1084,6 @@ bool IsLineHidden(const char* label) {
 
 void PlotLine(const char* label, const float* xs, const float* ys, int count, int flags, int offset,
               int stride) {
-    (void)flags;
     Context& ctx = current();
     IM_ASSERT(ctx.inPlot && "PlotLine outside BeginPlot/EndPlot");
     lock(ctx);
@@ -1093,6 +1123,17 @@ void PlotLine(const char* label, const float* xs, const float* ys, int count, in
         }
     }
     if (!hasArea(ctx.thisPlot.plotArea)) {
+        return;
+    }
+    if ((flags & LineFlags_Markers) != 0) {
+        if (ctx.thisPlot.dotCount == ctx.dots.size()) {
+            ctx.dots.emplace_back();
+        }
+        DotLine& dots = ctx.dots[ctx.thisPlot.dotCount++];
+        dots.points.clear();
+        dots.color = color;
+        dots.radius = 1.5f * weight;
+        markerPoints(line.positions(), ctx.thisPlot.lineView, dots.radius, dots.points);
         return;
     }
     if (ctx.thisPlot.lineCount == ctx.lines.size()) {
@@ -1151,6 +1192,7 @@ void EndPlot() {
     if (hasArea(ctx.thisPlot.plotArea)) {
         drawGrid(ctx, drawList);
         drawBands(ctx, drawList);
+        drawDots(ctx, drawList);
         drawLines(ctx, drawList);
     }
     drawList->ChannelsMerge();

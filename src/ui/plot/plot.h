@@ -79,8 +79,9 @@ bool BeginPlot(const char* title, const ImVec2& size = ImVec2(-1, 0));
 void EndPlot();
 
 // The printf format of an axis's tick labels and mouse position: one double conversion
-// (%g, %f, %e, %a) with any text around it, for example "%g мс". Anything else is shown
-// with "%g". Give it before the plot's first line.
+// (%g, %f, %e, %a) with any text around it, for example "%g мс", or kDateFormat for an axis
+// of dates (days since 1970-01-01). Anything else is shown with "%g". Give it before the
+// plot's first line.
 void SetupAxisFormat(Axis axis, const char* format);
 
 // How an axis places its values (Scale::Linear, the default, or Scale::Log10), for the plot
@@ -126,15 +127,20 @@ void SetupBand(double from, double to, const ImVec4& color, const char* label = 
 // Whether the line with this label is hidden from its legend; within the plot.
 bool IsLineHidden(const char* label);
 
-// Line flags. None are defined: pass 0.
-enum LineFlags : int { LineFlags_None = 0 };
+// Line flags.
+enum LineFlags : int {
+    LineFlags_None = 0,
+    // Each point is drawn as a dot of the line's width times 3 across, nothing between them:
+    // every point, however many share a pixel column (no reduction to a column's extremes).
+    LineFlags_Markers = 1 << 0,
+};
 
 // Draws a line through `count` points and lists it in the legend under `label`. Point i is
 // the element (offset + i) mod count of the arrays, element e of `xs` being the float at
 // byte (e * stride) from `xs`, and likewise for `ys`: a full ring buffer whose oldest element
 // is at `offset` is drawn in time order. A point with a NaN or infinite coordinate is left
 // out and breaks the line. Lines with the same label share a legend entry. The data is only
-// read during the call.
+// read during the call. `flags` are LineFlags.
 void PlotLine(const char* label, const float* xs, const float* ys, int count, int flags = 0,
               int offset = 0, int stride = static_cast<int>(sizeof(float)));
 

@@ -97,28 +97,16 @@ struct GraphPanel : ::testing::Test {
     }
 
     // The text of every window drawn in the last frame, the plots' child windows included.
-    std::u32string shown() const {
-        std::u32string text;
-        for (ImGuiWindow* w : GImGui->Windows) {
-            if (w->Active) text += drawnGlyphs(*w->DrawList).glyphs;
-        }
-        return text;
-    }
+    std::u32string shown() const { return shownGlyphs(); }
 
     std::size_t count(const std::string& text) const {
         return occurrences(shown(), glyphsOf(text));
     }
     // The centre of the first glyph of `text` where a window draws it.
     ImVec2 centreOf(const std::string& text) const {
-        const std::u32string wanted = glyphsOf(text);
-        for (ImGuiWindow* w : GImGui->Windows) {
-            if (!w->Active) continue;
-            const Drawn drawn = drawnGlyphs(*w->DrawList);
-            const std::size_t at = drawn.glyphs.find(wanted);
-            if (at != std::u32string::npos) return drawn.centres[at];
-        }
-        ADD_FAILURE() << text << " is not drawn";
-        return ImVec2();
+        const std::optional<ImVec2> centre = shownCentre(text);
+        if (!centre) ADD_FAILURE() << text << " is not drawn";
+        return centre.value_or(ImVec2());
     }
 };
 

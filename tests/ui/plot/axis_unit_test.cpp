@@ -149,6 +149,24 @@ TEST(FormatValue, PrintsWithTheAxisFormatOrFallsBackToPlainG) {
     EXPECT_EQ(formatValue("%.80f", 1.0).size(), 82u);
 }
 
+TEST(FormatValue, ADateAxisShowsTheNearestWholeDay) {
+    struct Case {
+        double days;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, "01.01.1970"},       {20432.0, "10.12.2025"}, {20797.4, "10.12.2026"},
+        {20797.6, "11.12.2026"},   {-1.0, "31.12.1969"},    {2932896.0, "31.12.9999"},
+        {2932897.0, "2.9329e+06"}, {kInfinity, "inf"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatValue(kDateFormat, c.days), c.text) << c.days;
+        EXPECT_EQ(formatNumberAs(kDateFormat, c.days), c.text) << c.days;
+    }
+    EXPECT_FALSE(isDateFormat("%g"));
+    EXPECT_FALSE(isDateFormat(nullptr));
+}
+
 TEST(FormatNumber, FourSignificantDigitsWithoutExponentBetween1eMinus6And1e9) {
     struct Case {
         double value;

@@ -344,6 +344,41 @@ TEST_F(PlotGui, DrawsLinesInTheirStyleIntoTheirOwnWindow) {
     EXPECT_GT(blue, 1000);
 }
 
+TEST_F(PlotGui, AMarkerLineDrawsEveryPointAsADotThoughTheyShareAColumn) {
+    // 200 rides of one visit at one date, and a visit a year later: every dot is drawn, none
+    // merged with its column's extremes, and the fit holds them all.
+    std::vector<float> xs(200, 100.0f);
+    std::vector<float> ys(200);
+    for (std::size_t i = 0; i < ys.size(); ++i) ys[i] = static_cast<float>(i);
+    xs.push_back(465.0f);
+    ys.push_back(500.0f);
+    ImGuiID id = 0;
+    const auto draw = [&] {
+        id = ImGui::GetID("Визиты");
+        if (BeginPlot("Визиты")) {
+            SetupAxisFormat(Axis::X1, kDateFormat);
+            SetNextLineStyle(ImVec4(1, 0, 0, 1), 2.0f);
+            PlotLine("Поездки", xs.data(), ys.data(), static_cast<int>(xs.size()),
+                     LineFlags_Markers);
+            EndPlot();
+        }
+    };
+    frame(draw);
+    frame(draw);
+    EXPECT_LE(state(id).view.y().min, 0.0);
+    EXPECT_GE(state(id).view.y().max, 500.0);
+    int red = 0;
+    for (int i = 0; i < gui.drawData()->CmdListsCount; ++i) {
+        for (const ImDrawVert& v : gui.drawData()->CmdLists[i]->VtxBuffer) {
+            red += v.col == IM_COL32(255, 0, 0, 255) ? 1 : 0;
+        }
+    }
+    // A dot is a convex fill of 8 sides: 8 opaque vertices inside its fringe; and the legend's
+    // swatch is a rectangle of 4.
+    EXPECT_EQ(red, 201 * 8 + 4);
+    EXPECT_EQ(state(id).legend.size(), 1u);
+}
+
 TEST_F(PlotGui, VertexCountsMatchWhatAddPolylineMakes) {
     frame([] {
         ImDrawList* list = ImGui::GetWindowDrawList();
