@@ -29,8 +29,6 @@ constexpr const char* liftKeys =
     "id, address, maker, model, year, rated_speed, rated_load, stops, lowest_floor, travel, "
     "drive, doors";
 // A lowest floor beyond these is a slip of the pen (and floors counted from it could overflow).
-constexpr int lowestFloorMin = -1000;
-constexpr int lowestFloorMax = 1000;
 constexpr const char* visitKeys =
     "date, purpose, engineer, instrument, calibration, requirements, notes";
 
@@ -325,6 +323,45 @@ std::string liftCardText(const LiftCard& card) {
 
 // --- For a person ---
 
+namespace {
+
+constexpr CardKey cardKeyTable[] = {
+    {"lift", "id", "Регистрационный номер"},
+    {"lift", "address", "Адрес"},
+    {"lift", "maker", "Изготовитель"},
+    {"lift", "model", "Модель"},
+    {"lift", "year", "Год изготовления"},
+    {"lift", "rated_speed", "Номинальная скорость, м/с"},
+    {"lift", "rated_load", "Грузоподъёмность, кг"},
+    {"lift", "stops", "Число остановок"},
+    {"lift", "lowest_floor", "Номер нижнего этажа"},
+    {"lift", "travel", "Высота подъёма, м"},
+    {"lift", "drive", "Привод"},
+    {"lift", "doors", "Двери"},
+    {"visit", "date", "Дата измерений"},
+    {"visit", "purpose", "Цель измерений"},
+    {"visit", "engineer", "Измерения провёл"},
+    {"visit", "instrument", "Средство измерений"},
+    {"visit", "calibration", "Поверка (калибровка)"},
+    {"visit", "requirements", "Файл требований"},
+    {"visit", "notes", "Примечания"},
+};
+
+CardLine line(std::string_view key, std::string value) {
+    return {key.data(), cardLabel(key), std::move(value)};
+}
+
+}  // namespace
+
+std::span<const CardKey> cardKeys() { return cardKeyTable; }
+
+const char* cardLabel(std::string_view key) {
+    for (const CardKey& k : cardKeyTable) {
+        if (k.key == key) return k.label;
+    }
+    return "";
+}
+
 std::vector<CardLine> liftCardLines(const LiftInfo& lift, MeasureText measure) {
     const auto number = [&](const std::optional<double>& value) {
         return value ? measure(*value) : std::string();
@@ -333,28 +370,26 @@ std::vector<CardLine> liftCardLines(const LiftInfo& lift, MeasureText measure) {
         return value ? std::to_string(*value) : std::string();
     };
     return {
-        {"id", "Регистрационный номер", lift.id},
-        {"address", "Адрес", lift.address},
-        {"maker", "Изготовитель", lift.maker},
-        {"model", "Модель", lift.model},
-        {"year", "Год изготовления", whole(lift.year)},
-        {"rated_speed", "Номинальная скорость, м/с", number(lift.ratedSpeed)},
-        {"rated_load", "Грузоподъёмность, кг", number(lift.ratedLoad)},
-        {"stops", "Число остановок", whole(lift.stops)},
-        {"lowest_floor", "Номер нижнего этажа", std::to_string(rideFloorsFrom(lift))},
-        {"travel", "Высота подъёма, м", number(lift.travel)},
-        {"drive", "Привод", lift.drive},
-        {"doors", "Двери", lift.doors},
+        line("id", lift.id),
+        line("address", lift.address),
+        line("maker", lift.maker),
+        line("model", lift.model),
+        line("year", whole(lift.year)),
+        line("rated_speed", number(lift.ratedSpeed)),
+        line("rated_load", number(lift.ratedLoad)),
+        line("stops", whole(lift.stops)),
+        line("lowest_floor", std::to_string(rideFloorsFrom(lift))),
+        line("travel", number(lift.travel)),
+        line("drive", lift.drive),
+        line("doors", lift.doors),
     };
 }
 
 std::vector<CardLine> visitCardLines(const VisitInfo& visit) {
     return {
-        {"purpose", "Цель измерений", visit.purpose},
-        {"engineer", "Измерения провёл", visit.engineer},
-        {"instrument", "Средство измерений", visit.instrument},
-        {"calibration", "Поверка (калибровка)", visit.calibration},
-        {"notes", "Примечания", visit.notes},
+        line("purpose", visit.purpose),       line("engineer", visit.engineer),
+        line("instrument", visit.instrument), line("calibration", visit.calibration),
+        line("notes", visit.notes),
     };
 }
 

@@ -29,11 +29,16 @@
 
 #include <chrono>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace trelvo::archive {
+
+// The numbers a card may give the lowest floor (lowest_floor).
+inline constexpr int lowestFloorMin = -1000;
+inline constexpr int lowestFloorMax = 1000;
 
 // The card's file name in a visit's folder.
 inline constexpr const char* liftCardFileName = "lift.toml";
@@ -77,6 +82,18 @@ struct LiftCard {
 
     bool operator==(const LiftCard&) const = default;
 };
+
+// Each key of the card with its label for people, in the card's order ([lift], then [visit]):
+// the one list of labels that the card form and the protocol show.
+struct CardKey {
+    std::string_view table;  // "lift" or "visit"
+    std::string_view key;
+    const char* label;
+};
+std::span<const CardKey> cardKeys();
+
+// The label of a key of the card; "" for a key the card does not have.
+const char* cardLabel(std::string_view key);
 
 // One field of a card as a person reads it: its key, its label (with the unit of a measure)
 // and its value as text, empty when the card does not give it.

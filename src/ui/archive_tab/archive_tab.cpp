@@ -211,7 +211,7 @@ void drawCard(const LiftPage& page) {
     if (!ImGui::BeginTable("card", 2, ImGuiTableFlags_SizingFixedFit)) {
         return;
     }
-    for (const CardLine& line : cardLines(page.card)) {
+    for (const archive::CardLine& line : cardLines(page.card)) {
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
         ImGui::TextUnformatted(line.label);

@@ -46,24 +46,11 @@ Fleet readFleet(const archive::Location& location) {
     return fleet;
 }
 
-std::vector<CardLine> cardLines(const archive::LiftInfo& card) {
-    std::vector<CardLine> lines;
-    const auto text = [&lines](const char* label, const std::string& value) {
-        if (!value.empty()) lines.push_back({label, value});
-    };
-    const auto number = [&lines](const char* label, const auto& value) {
-        if (value) lines.push_back({label, analysis::formatExact(static_cast<double>(*value))});
-    };
-    text("Адрес", card.address);
-    text("Изготовитель", card.maker);
-    text("Модель", card.model);
-    number("Год выпуска", card.year);
-    number("Номинальная скорость, м/с", card.ratedSpeed);
-    number("Грузоподъёмность, кг", card.ratedLoad);
-    number("Остановок", card.stops);
-    number("Высота подъёма, м", card.travel);
-    text("Привод", card.drive);
-    text("Двери", card.doors);
+std::vector<archive::CardLine> cardLines(const archive::LiftInfo& card) {
+    std::vector<archive::CardLine> lines = archive::liftCardLines(card, analysis::formatExact);
+    std::erase_if(lines, [](const archive::CardLine& line) {
+        return line.value.empty() || std::string_view(line.key) == "id";
+    });
     return lines;
 }
 

@@ -34,13 +34,10 @@ struct Fleet {
 // Reads the fleet from the archive at `location`, on the caller's thread.
 Fleet readFleet(const archive::Location& location);
 
-// The rows of a lift's card as the page shows them: a label and the value as text, for the
-// card's fields that have a value.
-struct CardLine {
-    const char* label;
-    std::string value;
-};
-std::vector<CardLine> cardLines(const archive::LiftInfo& card);
+// The rows of a lift's card as the page shows them (the card's labels, numbers as the card
+// writes them), for the fields that have a value, the registration number left out: the page
+// is headed by it.
+std::vector<archive::CardLine> cardLines(const archive::LiftInfo& card);
 
 // The recordings of `visit` whose file is no longer at the path it was added from.
 std::vector<archive::StoredRecording> missingRecordings(

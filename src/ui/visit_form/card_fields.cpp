@@ -24,29 +24,34 @@ using archive::VisitInfo;
 
 // --- The table of fields ---
 
+// The card's label of a key, with the key, so that a person who edits lift.toml by hand finds
+// the same words.
+std::string labelled(std::string_view key) {
+    return std::string(archive::cardLabel(key)) + " (" + std::string(key) + ")";
+}
+
 const CardField fields[] = {
-    {"lift", "id", "Регистрационный номер (id)", CardFieldKind::required, &LiftInfo::id},
-    {"lift", "address", "Адрес (address)", CardFieldKind::text, &LiftInfo::address},
-    {"lift", "maker", "Изготовитель (maker)", CardFieldKind::text, &LiftInfo::maker},
-    {"lift", "model", "Модель (model)", CardFieldKind::text, &LiftInfo::model},
-    {"lift", "year", "Год изготовления (year)", CardFieldKind::year, &LiftInfo::year},
-    {"lift", "rated_speed", "Номинальная скорость, м/с (rated_speed)", CardFieldKind::measure,
-     &LiftInfo::ratedSpeed},
-    {"lift", "rated_load", "Грузоподъёмность, кг (rated_load)", CardFieldKind::measure,
-     &LiftInfo::ratedLoad},
-    {"lift", "stops", "Число остановок (stops)", CardFieldKind::count, &LiftInfo::stops},
-    {"lift", "travel", "Высота подъёма, м (travel)", CardFieldKind::measure, &LiftInfo::travel},
-    {"lift", "drive", "Привод (drive)", CardFieldKind::text, &LiftInfo::drive},
-    {"lift", "doors", "Двери (doors)", CardFieldKind::text, &LiftInfo::doors},
-    {"visit", "date", "Дата визита (date)", CardFieldKind::date, &VisitInfo::date},
-    {"visit", "purpose", "Цель визита (purpose)", CardFieldKind::text, &VisitInfo::purpose},
-    {"visit", "engineer", "Инженер (engineer)", CardFieldKind::text, &VisitInfo::engineer},
-    {"visit", "instrument", "Прибор (instrument)", CardFieldKind::text, &VisitInfo::instrument},
-    {"visit", "calibration", "Поверка прибора (calibration)", CardFieldKind::text,
-     &VisitInfo::calibration},
-    {"visit", "requirements", "Файл требований (requirements)", CardFieldKind::file,
+    {"lift", "id", labelled("id"), CardFieldKind::required, &LiftInfo::id},
+    {"lift", "address", labelled("address"), CardFieldKind::text, &LiftInfo::address},
+    {"lift", "maker", labelled("maker"), CardFieldKind::text, &LiftInfo::maker},
+    {"lift", "model", labelled("model"), CardFieldKind::text, &LiftInfo::model},
+    {"lift", "year", labelled("year"), CardFieldKind::year, &LiftInfo::year},
+    {"lift", "rated_speed", labelled("rated_speed"), CardFieldKind::measure, &LiftInfo::ratedSpeed},
+    {"lift", "rated_load", labelled("rated_load"), CardFieldKind::measure, &LiftInfo::ratedLoad},
+    {"lift", "stops", labelled("stops"), CardFieldKind::count, &LiftInfo::stops},
+    {"lift", "lowest_floor", labelled("lowest_floor"), CardFieldKind::floor,
+     &LiftInfo::lowestFloor},
+    {"lift", "travel", labelled("travel"), CardFieldKind::measure, &LiftInfo::travel},
+    {"lift", "drive", labelled("drive"), CardFieldKind::text, &LiftInfo::drive},
+    {"lift", "doors", labelled("doors"), CardFieldKind::text, &LiftInfo::doors},
+    {"visit", "date", labelled("date"), CardFieldKind::date, &VisitInfo::date},
+    {"visit", "purpose", labelled("purpose"), CardFieldKind::text, &VisitInfo::purpose},
+    {"visit", "engineer", labelled("engineer"), CardFieldKind::text, &VisitInfo::engineer},
+    {"visit", "instrument", labelled("instrument"), CardFieldKind::text, &VisitInfo::instrument},
+    {"visit", "calibration", labelled("calibration"), CardFieldKind::text, &VisitInfo::calibration},
+    {"visit", "requirements", labelled("requirements"), CardFieldKind::file,
      &VisitInfo::requirements},
-    {"visit", "notes", "Примечания (notes)", CardFieldKind::longText, &VisitInfo::notes},
+    {"visit", "notes", labelled("notes"), CardFieldKind::longText, &VisitInfo::notes},
 };
 
 constexpr std::size_t fieldCount = std::size(fields);
@@ -100,52 +105,60 @@ std::optional<T> parsed(std::string_view text) {
 std::string readField(const CardField& field, std::string_view typed, int lastYear,
                       archive::LiftCard& card) {
     const std::string_view text = trimmed(typed);
-    return std::visit(
-        Overloaded{
-            [&](std::string LiftInfo::*m) -> std::string {
-                if (field.kind == CardFieldKind::required && text.empty()) {
-                    return "обязательное поле";
-                }
-                card.lift.*m = std::string(typed);
-                return {};
-            },
-            [&](std::optional<int> LiftInfo::*m) -> std::string {
-                if (text.empty()) return {};
-                const bool year = field.kind == CardFieldKind::year;
-                const long long lowest = year ? 1900 : 1;
-                const long long highest = year ? lastYear : INT_MAX;
-                const std::optional<long long> value = parsed<long long>(text);
-                if (!value || *value < lowest || *value > highest) {
-                    return year ? "год от 1900 до " + std::to_string(lastYear) : "целое число от 1";
-                }
-                card.lift.*m = static_cast<int>(*value);
-                return {};
-            },
-            [&](std::optional<double> LiftInfo::*m) -> std::string {
-                if (text.empty()) return {};
-                std::string point(text);
-                for (char& c : point) {
-                    if (c == ',') c = '.';
-                }
-                const std::optional<double> value = parsed<double>(point);
-                if (!value || !std::isfinite(*value)) return "не число";
-                if (*value <= 0.0) return "должно быть больше 0";
-                card.lift.*m = *value;
-                return {};
-            },
-            [&](std::string VisitInfo::*m) -> std::string {
-                card.visit.*m = std::string(typed);
-                return {};
-            },
-            [&](std::chrono::year_month_day VisitInfo::*m) -> std::string {
-                std::optional<std::chrono::year_month_day> date = archive::parseDisplayDate(text);
-                if (!date) date = archive::parseIsoDate(text);
-                if (!date) return "дата как 10.12.2026";
-                card.visit.*m = *date;
-                return {};
-            },
-        },
-        field.member);
+    return std::visit(Overloaded{
+                          [&](std::string LiftInfo::*m) -> std::string {
+                              if (field.kind == CardFieldKind::required && text.empty()) {
+                                  return "обязательное поле";
+                              }
+                              card.lift.*m = std::string(typed);
+                              return {};
+                          },
+                          [&](std::optional<int> LiftInfo::*m) -> std::string {
+                              if (text.empty()) return {};
+                              long long lowest = 1;
+                              long long highest = INT_MAX;
+                              std::string range = "целое число от 1";
+                              if (field.kind == CardFieldKind::year) {
+                                  lowest = 1900;
+                                  highest = lastYear;
+                                  range = "год от 1900 до " + std::to_string(lastYear);
+                              } else if (field.kind == CardFieldKind::floor) {
+                                  lowest = archive::lowestFloorMin;
+                                  highest = archive::lowestFloorMax;
+                                  range = "целое число от " + std::to_string(lowest) + " до " +
+                                          std::to_string(highest);
+                              }
+                              const std::optional<long long> value = parsed<long long>(text);
+                              if (!value || *value < lowest || *value > highest) return range;
+                              card.lift.*m = static_cast<int>(*value);
+                              return {};
+                          },
+                          [&](std::optional<double> LiftInfo::*m) -> std::string {
+                              if (text.empty()) return {};
+                              std::string point(text);
+                              for (char& c : point) {
+                                  if (c == ',') c = '.';
+                              }
+                              const std::optional<double> value = parsed<double>(point);
+                              if (!value || !std::isfinite(*value)) return "не число";
+                              if (*value <= 0.0) return "должно быть больше 0";
+                              card.lift.*m = *value;
+                              return {};
+                          },
+                          [&](std::string VisitInfo::*m) -> std::string {
+                              card.visit.*m = std::string(typed);
+                              return {};
+                          },
+                          [&](std::chrono::year_month_day VisitInfo::*m) -> std::string {
+                              std::optional<std::chrono::year_month_day> date =
+                                  archive::parseDisplayDate(text);
+                              if (!date) date = archive::parseIsoDate(text);
+                              if (!date) return "дата как 10.12.2026";
+                              card.visit.*m = *date;
+                              return {};
+                          },
+                      },
+                      field.member);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ enum class CardFieldKind {
     measure,   // a number above 0 (a decimal comma or point), or nothing
     year,      // a whole number from 1900 to next year, or nothing
     count,     // a whole number from 1 up, or nothing
+    floor,     // a whole number from lowestFloorMin to lowestFloorMax, or nothing
     date,      // a date, DD.MM.YYYY (or YYYY-MM-DD)
     file,      // a file's path, chosen with the open dialog or typed
 };
@@ -47,7 +48,7 @@ using CardMember =
 struct CardField {
     std::string_view table;  // "lift" or "visit"
     std::string_view key;    // the card's key, e.g. "rated_speed"
-    const char* label;       // what the form shows beside it: in Russian, with the key
+    std::string label;       // what the form shows beside it: the card's label, with the key
     CardFieldKind kind;
     CardMember member;
 };

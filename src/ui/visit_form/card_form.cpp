@@ -49,7 +49,7 @@ std::string cardFieldId(std::string_view key) { return "##" + std::string(key); 
 void CardForm::drawField(std::size_t i, float labelWidth, const CardFormCollaborators& with) {
     const CardField& field = cardFields()[i];
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(field.label);
+    ImGui::TextUnformatted(field.label.c_str());
     ImGui::SameLine(labelWidth);
     const bool refused = !reasons_[i].empty();
     if (refused) ImGui::PushStyleColor(ImGuiCol_FrameBg, refusedFrame);
@@ -120,7 +120,7 @@ bool CardForm::draw(const CardFormCollaborators& with) {
     ImGui::Separator();
     float labelWidth = 0.0f;
     for (const CardField& field : cardFields()) {
-        labelWidth = std::max(labelWidth, ImGui::CalcTextSize(field.label).x);
+        labelWidth = std::max(labelWidth, ImGui::CalcTextSize(field.label.c_str()).x);
     }
     labelWidth += ImGui::GetStyle().WindowPadding.x + ImGui::GetStyle().ItemSpacing.x;
     std::string_view table = cardFields().front().table;
