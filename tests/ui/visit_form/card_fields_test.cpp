@@ -144,14 +144,10 @@ TEST(CardFields, TheWidestValuesTheCardReaderTakesAreTaken) {
         const char* key;
         const char* text;
     } cases[] = {
-        {"year", "1900"},
-        {"year", "2027"},
-        {"stops", "2147483647"},
-        {"lowest_floor", "-1000"},
-        {"rated_speed", "1e-300"},
-        {"date", "2026-12-10"},
-        {"date", " 10.12.2026 "},
-        {"travel", "1.7976931348623157e308"},
+        {"year", "1900"},          {"year", "2027"},
+        {"stops", "2147483647"},   {"lowest_floor", "-1000"},
+        {"rated_speed", "1e-300"}, {"date", "2026-12-10"},
+        {"date", " 10.12.2026 "},  {"travel", "1.7976931348623157e308"},
     };
     for (const auto& c : cases) {
         CardFields form = typedCard();
