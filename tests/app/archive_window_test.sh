@@ -76,7 +76,9 @@ xdotool mousemove 1270 710
 click_word "$(wait_word "$work/fleet.txt" 'Добавить' 60 100)"
 choose_in_folder_dialog "$work/new-visit"
 xdotool mousemove 1270 710
-id=$(wait_word "$work/form.txt" '\(id\)' 60 720)
+# The first field's label, «Регистрационный номер (id)»: its first word reads more surely than
+# the short key in brackets.
+id=$(wait_word "$work/form.txt" 'Регистрационный' 60 720)
 speed=$(find_word "$work/form.txt" '\(rated_speed\)') || fail "no field «rated_speed» in the form"
 # The fields stand right of the widest label, «Номинальная скорость, м/с (rated_speed)».
 read -r sx _ sw _ _ <<<"$speed"
