@@ -101,16 +101,16 @@ void followSortSpecs(ArchiveTabState& state) {
 
 void drawFleetRow(ArchiveTabState& state, const archive::LiftRow& row) {
     ImGui::TableNextRow();
-    for (const FleetColumnSpec& spec : fleetColumns()) {
+    for (const FleetHeading& heading : fleetColumns()) {
         ImGui::TableNextColumn();
-        const std::string text = platform::displayText(fleetCellText(row, spec.column));
-        if (spec.column == FleetColumn::id) {
+        const std::string text = platform::displayText(fleetCellText(row, heading.column));
+        if (heading.column == FleetColumn::id) {
             if (ImGui::Selectable(text.c_str(), false, ImGuiSelectableFlags_SpanAllColumns)) {
                 openLiftPage(state, row.lift.id);
             }
-        } else if (spec.column == FleetColumn::verdict) {
+        } else if (heading.column == FleetColumn::verdict) {
             colouredCell(text, verdictLook(row.lastVerdict).colour);
-        } else if (spec.column == FleetColumn::growing) {
+        } else if (heading.column == FleetColumn::growing) {
             colouredCell(text, kGrowingColour);
         } else {
             ImGui::TextUnformatted(text.c_str());
@@ -176,20 +176,21 @@ void drawFleet(ArchiveTabState& state) {
     const ImGuiTableFlags flags = ImGuiTableFlags_Sortable | ImGuiTableFlags_ScrollY |
                                   ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersOuter |
                                   ImGuiTableFlags_BordersV | ImGuiTableFlags_Resizable;
-    const std::span<const FleetColumnSpec> columns = fleetColumns();
+    const std::span<const FleetHeading> columns = fleetColumns();
     if (!ImGui::BeginTable("fleet", static_cast<int>(columns.size()), flags, ImVec2(0, 0))) {
         return;
     }
     ImGui::TableSetupScrollFreeze(0, 1);
-    for (const FleetColumnSpec& spec : columns) {
+    for (const FleetHeading& heading : columns) {
         ImGuiTableColumnFlags columnFlags = ImGuiTableColumnFlags_None;
-        if (spec.column == FleetColumn::id) {
+        if (heading.column == FleetColumn::id) {
             columnFlags |= ImGuiTableColumnFlags_DefaultSort;
         }
-        if (spec.column == FleetColumn::address || spec.column == FleetColumn::growing) {
+        if (heading.column == FleetColumn::address || heading.column == FleetColumn::growing) {
             columnFlags |= ImGuiTableColumnFlags_WidthStretch;
         }
-        ImGui::TableSetupColumn(spec.header, columnFlags, 0.0f, static_cast<ImGuiID>(spec.column));
+        ImGui::TableSetupColumn(heading.header, columnFlags, 0.0f,
+                                static_cast<ImGuiID>(heading.column));
     }
     ImGui::TableHeadersRow();
     followSortSpecs(state);

@@ -13,7 +13,7 @@ namespace trelvo {
 
 namespace {
 
-constexpr FleetColumnSpec kColumns[] = {
+constexpr FleetHeading kColumns[] = {
     {FleetColumn::id, "Рег. номер"},
     {FleetColumn::address, "Адрес"},
     {FleetColumn::ratedSpeed, "Скорость, м/с"},
@@ -48,7 +48,7 @@ int compare(const T& a, const T& b) {
 
 }  // namespace
 
-std::span<const FleetColumnSpec> fleetColumns() { return kColumns; }
+std::span<const FleetHeading> fleetColumns() { return kColumns; }
 
 void sortFleet(std::vector<archive::LiftRow>& rows, FleetColumn column, bool ascending) {
     // The addresses are compared folded, each folded once rather than at every comparison.

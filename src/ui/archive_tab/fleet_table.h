@@ -19,13 +19,13 @@ namespace trelvo {
 // The columns of the fleet table, in their order on the screen.
 enum class FleetColumn { id, address, ratedSpeed, visits, lastVisit, verdict, growing };
 
-struct FleetColumnSpec {
+struct FleetHeading {
     FleetColumn column;
     const char* header;
 };
 
 // Every column with its heading, in FleetColumn's order.
-std::span<const FleetColumnSpec> fleetColumns();
+std::span<const FleetHeading> fleetColumns();
 
 // Sorts `rows` by `column`, ascending or not; rows that tie keep the registration numbers'
 // order. A lift without a value (no rated speed, no visit) comes after those with one either
